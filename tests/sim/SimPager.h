@@ -1,0 +1,86 @@
+// A simulated pager behind the hidapi C API. Test executables link this in
+// place of the system's hidapi: hid_enumerate, hid_open, hid_write, hid_read,
+// ... then talk to an in-memory pager that answers as the real one does, and
+// whose switches let a test unplug it, silence it or make it answer wrongly.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace sim {
+
+struct Slot {
+    std::string text;           // bytes, at most 26
+    uint8_t address[16] = {};   // all zero: free
+    uint8_t type = '0';         // the character reported after the address
+};
+
+// What the pager keeps. Texts are single-byte (Windows-1252) strings.
+struct Memory {
+    std::string name = "  Zindelbox  ";
+    int debug = 0;
+    int eVibration = 0;
+    int konfiguration = 0;
+    int sprache = 0;
+    std::string firmware = "Zindelbox Pager V2.3";
+    Slot slots[64];
+    bool learnMode = false;
+};
+
+// Back to the start: pager absent, memory at its defaults, every switch off,
+// every record and counter cleared.
+void Reset();
+
+// Present or absent, at any moment. Unplugging makes an open handle dead:
+// its writes and reads fail until it is closed.
+void Plug();
+void Unplug();
+bool Present();
+// True while the tool holds an open handle that has not been closed.
+bool HandleOpen();
+
+Memory& GetMemory();
+
+// hid_open gives none although the pager is listed.
+void SetOpenFails(bool fails);
+// From the Nth command on (counted from 1, keep-alives not counted) no
+// answer comes. 0 switches it off.
+void SetSilentFromCommand(int n);
+// The Nth call of hid_write and every later one fail (counted from 1,
+// keep-alives included). 0 switches it off.
+void SetWriteFailFromWrite(int n);
+// Answer a command whose text starts with `commandPrefix` with `answer`
+// instead of the pager's own answer (the write still takes effect unless
+// `apply` is false). An empty answer means: no answer at all.
+void SetReplacement(const std::string& commandPrefix, const std::string& answer, bool apply = true);
+void ClearReplacements();
+// An answer to "Poll!"; empty (the default) means none.
+void SetPollAnswer(const std::string& answer);
+// Answers become readable only this many milliseconds after the command.
+void SetLatencyMs(int ms);
+// An unasked input report (a learn report, a stray answer), readable at once.
+void QueueReport(const std::string& text);
+// Called with each command's text right after it was written (not for
+// keep-alives); the test may unplug, queue reports or close the window there.
+void SetOnCommand(std::function<void(const std::string&)> hook);
+
+// The record: every report written (65 bytes each, as given to hid_write).
+const std::vector<std::vector<uint8_t>>& WrittenReports();
+// The texts of the written reports (up to their first NUL), keep-alives left out.
+std::vector<std::string> Commands();
+// The number of keep-alives written.
+int PollCount();
+int ReadCount();       // calls of hid_read
+int EnumerateCount();  // calls of hid_enumerate
+int OpenCount();       // successful hid_open
+int CloseCount();      // hid_close
+void ClearRecord();
+
+// The pager's answer formats, for tests that build their own answers.
+std::string SlotTextAnswer(unsigned slot, const std::string& text);
+std::string SlotAddressAnswer(unsigned slot, const uint8_t address[16], uint8_t type);
+std::string LearnReport(const uint8_t address[16], uint8_t type);
+
+}  // namespace sim

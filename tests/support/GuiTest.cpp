@@ -1,0 +1,104 @@
+#include "tests/support/GuiTest.h"
+
+#include <wx/app.h>
+#include <wx/button.h>
+#include <wx/checkbox.h>
+#include <wx/choice.h>
+#include <wx/radiobut.h>
+#include <wx/richtext/richtextctrl.h>
+
+#include "data/Cp1252.h"
+
+const wxString kDataTransferError = wxT("Data transfer error");
+const wxString kLongLossNotice = wxT(
+    "The last connected pager does not answer. An attempt is made to establish a new connection.");
+
+int ExpectBox::OnInvoked(wxMessageDialog* dialog) const
+{
+    EXPECT_EQ(m_text, dialog->GetMessage());
+    EXPECT_EQ(m_caption, dialog->GetCaption());
+    return m_answer;
+}
+
+void GuiTest::SetUp()
+{
+    sim::Reset();
+}
+
+void GuiTest::TearDown()
+{
+    if (frame && !frame->IsClosing()) frame->Destroy();
+    frame = nullptr;
+    Flush();
+}
+
+KalvorinFrm* GuiTest::MakeFrame()
+{
+    frame = new KalvorinFrm(nullptr);
+    return frame;
+}
+
+KalvorinFrm* GuiTest::MakeConnectedFrame()
+{
+    sim::Plug();
+    return MakeFrame();
+}
+
+void GuiTest::Tick(wxTimer* timer, int times)
+{
+    for (int i = 0; i < times; ++i) {
+        wxTimerEvent event(*timer);
+        frame->GetEventHandler()->ProcessEvent(event);
+    }
+}
+
+void GuiTest::Click(wxWindow* control)
+{
+    wxEventType type = wxEVT_BUTTON;
+    int value = 0;
+    if (auto* box = dynamic_cast<wxCheckBox*>(control)) {
+        box->SetValue(!box->GetValue());
+        type = wxEVT_CHECKBOX;
+        value = box->GetValue() ? 1 : 0;
+    } else if (auto* radio = dynamic_cast<wxRadioButton*>(control)) {
+        radio->SetValue(true);
+        type = wxEVT_RADIOBUTTON;
+        value = 1;
+    }
+    wxCommandEvent event(type, control->GetId());
+    event.SetEventObject(control);
+    event.SetInt(value);
+    control->GetEventHandler()->ProcessEvent(event);
+}
+
+void GuiTest::Choose(wxChoice* choice, int item)
+{
+    choice->SetSelection(item);
+    wxCommandEvent event(wxEVT_CHOICE, choice->GetId());
+    event.SetEventObject(choice);
+    event.SetInt(item);
+    choice->GetEventHandler()->ProcessEvent(event);
+}
+
+void GuiTest::CloseWindow()
+{
+    frame->Close();
+}
+
+void GuiTest::Flush()
+{
+    for (int i = 0; i < 3; ++i) {
+        wxTheApp->ProcessPendingEvents();
+        wxTheApp->ProcessIdle();
+    }
+}
+
+std::string GuiTest::TxLog() const
+{
+    return ToCp1252(frame->WxRichTextTX->GetValue());
+}
+
+std::string GuiTest::RxLog() const
+{
+    return ToCp1252(frame->WxRichTextRX->GetValue());
+}

@@ -1,0 +1,73 @@
+// The harness for tests that build the real window against the simulated
+// pager. Each test runs in its own process (CTest runs them one by one), so
+// every test starts from the program's start values.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <wx/msgdlg.h>
+#include <wx/testing.h>
+
+#include <string>
+#include <vector>
+
+#include "tests/sim/SimPager.h"
+#include "ui/KalvorinFrm.h"
+
+// A message box expected with this text and caption, answered with `answer`.
+// Use inside wxTEST_DIALOG; any box that was not expected fails the test.
+class ExpectBox : public wxExpectModalBase<wxMessageDialog, ExpectBox> {
+public:
+    explicit ExpectBox(const wxString& text, const wxString& caption = wxT("Error"),
+                       int answer = wxID_OK)
+        : m_text(text), m_caption(caption), m_answer(answer)
+    {
+    }
+
+protected:
+    int OnInvoked(wxMessageDialog* dialog) const override;
+    wxString GetDefaultDescription() const override
+    {
+        return wxT("message box \"") + m_text + wxT("\"");
+    }
+
+private:
+    wxString m_text;
+    wxString m_caption;
+    int m_answer;
+};
+
+// The link-error texts.
+extern const wxString kDataTransferError;
+extern const wxString kLongLossNotice;
+
+class GuiTest : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // Builds the window with the simulated pager as the test has set it up
+    // (absent unless the test plugged it in).
+    KalvorinFrm* MakeFrame();
+    // Plugs a pager in and builds the window; it has connected and read the
+    // settings when this returns.
+    KalvorinFrm* MakeConnectedFrame();
+
+    // Sends the timer's event to the window, as one tick.
+    void Tick(wxTimer* timer, int times = 1);
+    // A user's click: buttons click, check boxes toggle, radio buttons
+    // select; each raises the event the toolkit would.
+    void Click(wxWindow* control);
+    // A user's choice of item `item`.
+    void Choose(wxChoice* choice, int item);
+    // Closes the window as its close box does.
+    void CloseWindow();
+    // Runs pending events and idle work, including the deletion of
+    // destroyed windows.
+    void Flush();
+
+    std::string TxLog() const;
+    std::string RxLog() const;
+
+    KalvorinFrm* frame = nullptr;
+};

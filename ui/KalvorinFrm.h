@@ -1,0 +1,185 @@
+// The program's one window. Its member functions are all of the program's
+// operations; they are spread over files by concern:
+//   ui/KalvorinFrm.cpp      event table, construction, close
+//   ui/Layout.cpp           controls, EnableControls, SetTextLimits
+//   ui/TransmitterPage.cpp  page view, store, delete
+//   link/Connection.cpp     connect, exchange, keep-alive, reconnect
+//   ui/Settings.cpp         settings read and the settings handlers
+//   ui/PagerToPc.cpp        "Pager -> PC"
+//   ui/PcToPager.cpp        "PC -> Pager"
+//   ui/Learning.cpp         learning mode
+//   ui/PagFiles.cpp         save and open .pag files
+#pragma once
+
+#include <wx/frame.h>
+#include <wx/timer.h>
+
+#include "ui/Ids.h"
+
+class wxButton;
+class wxCheckBox;
+class wxChoice;
+class wxFileDialog;
+class wxGauge;
+class wxPanel;
+class wxRadioButton;
+class wxRichTextCtrl;
+class wxStaticText;
+class wxTextCtrl;
+
+constexpr long kKalvorinFrameStyle =
+    wxCAPTION | wxSYSTEM_MENU | wxMINIMIZE_BOX | wxCLOSE_BOX | wxCLIP_CHILDREN;
+
+class KalvorinFrm : public wxFrame {
+public:
+    KalvorinFrm(wxWindow* parent, wxWindowID id = ID_KALVORINFRM,
+                const wxString& title = wxT("ZindelboxII Kalvorin"),
+                const wxPoint& pos = wxDefaultPosition, const wxSize& size = wxDefaultSize,
+                long style = kKalvorinFrameStyle);
+    ~KalvorinFrm() override;
+
+    // Layout
+    void CreateGUIControls();
+    void EnableControls(bool on);
+    void SetTextLimits();
+
+    // Link
+    int SendCommand(const char* text);
+    void QueryFirmwareVersion();
+    void ShowLinkError();
+    void SetConnectionStatus(int state);
+    void Connect();
+
+    // Settings
+    void ReadSettings();
+
+    // Transmitter table and page view
+    void RefreshTransmitterPage();
+    void StoreEditsToTable();
+
+    // Event handlers, in the order of the event table.
+    void OnClose(wxCloseEvent& event);
+    void OnPollTimer(wxTimerEvent& event);
+    void OnReconnectTimer(wxTimerEvent& event);
+    void OnLearnTimer(wxTimerEvent& event);
+    void OnBootloaderClick(wxCommandEvent& event);
+    void OnPage4Select(wxCommandEvent& event);
+    void OnPage3Select(wxCommandEvent& event);
+    void OnPage2Select(wxCommandEvent& event);
+    void OnPage1Select(wxCommandEvent& event);
+    void OnDeleteClick(wxCommandEvent& event);
+    void OnLearnClick(wxCommandEvent& event);
+    void OnSaveFileClick(wxCommandEvent& event);
+    void OnOpenFileClick(wxCommandEvent& event);
+    void OnPcToPagerClick(wxCommandEvent& event);
+    void OnPagerToPcClick(wxCommandEvent& event);
+    void OnLanguageSelect(wxCommandEvent& event);
+    void OnBuzzerSelect(wxCommandEvent& event);
+    void OnStayOnAfterChargingClick(wxCommandEvent& event);
+    void OnReceiveWhileChargingClick(wxCommandEvent& event);
+    void OnLedsClick(wxCommandEvent& event);
+    void OnVibrationClick(wxCommandEvent& event);
+    void OnBatteryVoltageClick(wxCommandEvent& event);
+
+    // True once the user has closed the window: the device is closed, the
+    // timers are stopped, and a handler still running winds down quietly.
+    bool IsClosing() const { return m_closing; }
+
+    // Controls. Public so the tests can drive and inspect the real window.
+    wxStaticText* WxStaticText23 = nullptr;
+    wxPanel* connectionPanel = nullptr;
+    wxRadioButton* WxRadioButtonVerbindung = nullptr;
+    wxStaticText* WxStaticText3 = nullptr;
+    wxPanel* settingsPanel = nullptr;
+    wxStaticText* WxStaticText1 = nullptr;
+    wxTextCtrl* WxEditPagername = nullptr;
+    wxCheckBox* WxCheckBoxBatteriespannung = nullptr;
+    wxChoice* WxChoiceSummer = nullptr;
+    wxCheckBox* WxCheckBoxVibrationsmotor = nullptr;
+    wxCheckBox* WxCheckBoxLEDS = nullptr;
+    wxCheckBox* WxCheckBoxLadeEmpfang = nullptr;
+    wxCheckBox* WxCheckBoxAnbleiben = nullptr;
+    wxStaticText* WxStaticTextSprache = nullptr;
+    wxChoice* WxChoiceSprache = nullptr;
+    wxStaticText* WxStaticText4 = nullptr;
+    wxPanel* dataHandlingPanel = nullptr;
+    wxGauge* WxGaugeDaten = nullptr;
+    wxButton* WxButtonPagerPc = nullptr;
+    wxButton* WxButtonPcPager = nullptr;
+    wxButton* WxButtonOeffnen = nullptr;
+    wxButton* WxButtonSpeichern = nullptr;
+    wxButton* WxButtonBootloader = nullptr;
+    wxStaticText* WxStaticText24 = nullptr;
+    wxPanel* transmitterPanel = nullptr;
+    wxRichTextCtrl* WxRichTextTX = nullptr;
+    wxRichTextCtrl* WxRichTextRX = nullptr;
+
+    // The transmitter panel. Row r (1..16) is index r - 1; the window names
+    // are those of the layout: WxStaticText5..20, WxEditT1..16, WxEditID1..16,
+    // WxButtonL1..16, WxButtonE1..16.
+    wxStaticText* WxStaticTextRow[kRowCount] = {};
+    wxTextCtrl* WxEditT[kRowCount] = {};
+    wxTextCtrl* WxEditID[kRowCount] = {};
+    wxButton* WxButtonL[kRowCount] = {};
+    wxButton* WxButtonE[kRowCount] = {};
+    wxStaticText* WxStaticText21 = nullptr;
+    wxStaticText* WxStaticText22 = nullptr;
+    wxStaticText* WxStaticTextZeit = nullptr;
+    wxStaticText* WxStaticTextLernen = nullptr;
+    wxRadioButton* WxRadioButton1B16 = nullptr;
+    wxRadioButton* WxRadioButton17B32 = nullptr;
+    wxRadioButton* WxRadioButton33B48 = nullptr;
+    wxRadioButton* WxRadioButton49B64 = nullptr;
+
+    wxFileDialog* dlgSave = nullptr;
+    wxFileDialog* dlgOpen = nullptr;
+    wxTimer* tmrLearn = nullptr;
+    wxTimer* tmrReconnect = nullptr;
+    wxTimer* tmrPoll = nullptr;
+
+protected:
+    // Every handler that may yield or show a box holds one of these for its
+    // whole run. A close during the run only hides the window; the last scope
+    // to end destroys it, so no handler ever resumes on a deleted window.
+    class RunScope {
+    public:
+        explicit RunScope(KalvorinFrm& frame);
+        ~RunScope();
+        RunScope(const RunScope&) = delete;
+        RunScope& operator=(const RunScope&) = delete;
+
+    private:
+        KalvorinFrm& m_frame;
+    };
+
+private:
+    // Link helpers.
+    bool TryOpenPager();
+    void RunConnectSequence();
+    int FailExchange();
+    void DrainInput();
+    void SwitchControlsForLoss(bool inExchange);
+    void StopAllTimers();
+
+public:
+    // A modal box with the window as parent and an OK button; text and
+    // caption go through the translation lookup. Shows nothing once the
+    // window is closing.
+    void ShowMessageBox(const wxString& text, const wxString& caption);
+    // Appends to a log and keeps its end in view (with a window refresh).
+    void AppendToLog(wxRichTextCtrl* log, const wxString& text);
+    // Starts the keep-alive (1000 ms), unless the window is closing.
+    void StartPollTimer();
+
+private:
+
+    // Page view helpers.
+    void StoreMessageEdits();
+    void SwitchPage(int page2, int page3, int page4);
+
+    bool m_closing = false;
+    int m_runDepth = 0;
+    bool m_connectSequenceRunning = false;
+
+    wxDECLARE_EVENT_TABLE();
+};

@@ -1,0 +1,4 @@
+#include "ui/KalvorinFrm.h"
+
+void KalvorinFrm::OnLearnClick(wxCommandEvent&) {}
+void KalvorinFrm::OnLearnTimer(wxTimerEvent&) {}

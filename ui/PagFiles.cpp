@@ -1,0 +1,4 @@
+#include "ui/KalvorinFrm.h"
+
+void KalvorinFrm::OnSaveFileClick(wxCommandEvent&) {}
+void KalvorinFrm::OnOpenFileClick(wxCommandEvent&) {}

@@ -1,0 +1,3 @@
+#include "ui/KalvorinFrm.h"
+
+void KalvorinFrm::OnPcToPagerClick(wxCommandEvent&) {}
