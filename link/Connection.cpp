@@ -60,7 +60,7 @@ int KalvorinFrm::SendCommand(const char* text)
     const size_t length = proto::FrameReport(g_txReport, text);
     const int written = hid_write(g_dev, g_txReport, g_reportLength);
     AppendToLog(WxRichTextTX, FromCp1252(reinterpret_cast<const char*>(g_txReport + 1), length) + wxT("\n"));
-    if (written < 0) return FailExchange();
+    if (written < 0 || m_closing) return FailExchange();
 
     for (int attempt = 0; attempt < kAnswerReads; ++attempt) {
         const int got = hid_read(g_dev, g_rxReport, sizeof g_rxReport);
@@ -78,6 +78,7 @@ int KalvorinFrm::SendCommand(const char* text)
 int KalvorinFrm::FailExchange()
 {
     g_busy = 0;
+    if (m_closing) return 0;  // the close has already shut everything down
     if (g_dev) hid_close(g_dev);
     g_dev = nullptr;
     g_dataEntered = 0;

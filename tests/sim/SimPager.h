@@ -45,15 +45,18 @@ Memory& GetMemory();
 
 // hid_open gives none although the pager is listed.
 void SetOpenFails(bool fails);
-// From the Nth command on (counted from 1, keep-alives not counted) no
-// answer comes. 0 switches it off.
+// From the Nth command on (counted from 1 from this call, keep-alives not
+// counted) no answer comes, to keep-alives neither, and the commands are not
+// applied. 0 switches it off.
 void SetSilentFromCommand(int n);
-// The Nth call of hid_write and every later one fail (counted from 1,
-// keep-alives included). 0 switches it off.
+// The Nth call of hid_write and every later one fail (counted from 1 from
+// this call, keep-alives included); a failed write is not recorded. 0
+// switches it off.
 void SetWriteFailFromWrite(int n);
 // Answer a command whose text starts with `commandPrefix` with `answer`
 // instead of the pager's own answer (the write still takes effect unless
-// `apply` is false). An empty answer means: no answer at all.
+// `apply` is false). An empty answer means: no answer at all. Of several
+// matching prefixes the longest wins; setting a prefix again replaces it.
 void SetReplacement(const std::string& commandPrefix, const std::string& answer, bool apply = true);
 void ClearReplacements();
 // An answer to "Poll!"; empty (the default) means none.
@@ -61,21 +64,26 @@ void SetPollAnswer(const std::string& answer);
 // Answers become readable only this many milliseconds after the command.
 void SetLatencyMs(int ms);
 // An unasked input report (a learn report, a stray answer), readable at once.
+// Reports are read in the order they become readable; unplugging drops them.
 void QueueReport(const std::string& text);
 // Called with each command's text right after it was written (not for
 // keep-alives); the test may unplug, queue reports or close the window there.
 void SetOnCommand(std::function<void(const std::string&)> hook);
 
 // The record: every report written (65 bytes each, as given to hid_write).
+// A use of a handle that is not open (closed, or never opened) stops the
+// program with a message: it is a fault of the tool.
 const std::vector<std::vector<uint8_t>>& WrittenReports();
 // The texts of the written reports (up to their first NUL), keep-alives left out.
 std::vector<std::string> Commands();
 // The number of keep-alives written.
 int PollCount();
 int ReadCount();       // calls of hid_read
+int WriteCount();      // calls of hid_write, failed ones included
 int EnumerateCount();  // calls of hid_enumerate
 int OpenCount();       // successful hid_open
 int CloseCount();      // hid_close
+// Empties the record and sets the counters back to 0 (switches stay).
 void ClearRecord();
 
 // The pager's answer formats, for tests that build their own answers.

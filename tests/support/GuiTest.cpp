@@ -17,6 +17,7 @@ int ExpectBox::OnInvoked(wxMessageDialog* dialog) const
 {
     EXPECT_EQ(m_text, dialog->GetMessage());
     EXPECT_EQ(m_caption, dialog->GetCaption());
+    if (m_whileShown) m_whileShown();
     return m_answer;
 }
 

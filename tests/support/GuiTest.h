@@ -8,6 +8,7 @@
 #include <wx/msgdlg.h>
 #include <wx/testing.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -23,6 +24,14 @@ public:
         : m_text(text), m_caption(caption), m_answer(answer)
     {
     }
+    // Runs `action` while the box is up, as events that arrive during a
+    // modal box would run.
+    ExpectBox WhileShown(std::function<void()> action) const
+    {
+        ExpectBox copy(*this);
+        copy.m_whileShown = std::move(action);
+        return copy;
+    }
 
 protected:
     int OnInvoked(wxMessageDialog* dialog) const override;
@@ -35,6 +44,7 @@ private:
     wxString m_text;
     wxString m_caption;
     int m_answer;
+    std::function<void()> m_whileShown;
 };
 
 // The link-error texts.
