@@ -248,7 +248,7 @@ void KalvorinFrm::SetConnectionStatus(int state)
         WxRadioButtonVerbindung->Enable(true);
     } else {
         WxRadioButtonVerbindung->SetLabel(wxT("not connected"));
-        WxRadioButtonVerbindung->SetValue(false);
+        m_connectionOff->SetValue(true);  // unchecks WxRadioButtonVerbindung
         WxRadioButtonVerbindung->Enable(false);
     }
 }

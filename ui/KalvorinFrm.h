@@ -177,6 +177,7 @@ private:
     void StoreMessageEdits();
     void SwitchPage(int page2, int page3, int page4);
 
+    wxRadioButton* m_connectionOff = nullptr;  // see CreateGUIControls
     bool m_closing = false;
     int m_runDepth = 0;
     bool m_connectSequenceRunning = false;

@@ -1,9 +1,96 @@
+// The 16 rows as a view of one page of the transmitter table, the page
+// switch and freeing a slot.
+#include <wx/stattext.h>
+#include <wx/textctrl.h>
+
+#include <cstring>
+#include <string>
+
+#include "data/Cp1252.h"
+#include "data/State.h"
 #include "ui/KalvorinFrm.h"
 
-void KalvorinFrm::RefreshTransmitterPage() {}
-void KalvorinFrm::StoreEditsToTable() {}
-void KalvorinFrm::OnPage1Select(wxCommandEvent&) {}
-void KalvorinFrm::OnPage2Select(wxCommandEvent&) {}
-void KalvorinFrm::OnPage3Select(wxCommandEvent&) {}
-void KalvorinFrm::OnPage4Select(wxCommandEvent&) {}
-void KalvorinFrm::OnDeleteClick(wxCommandEvent&) {}
+namespace {
+
+// The classic "LIME GREEN" and "RED"; the toolkit's colour table now gives a
+// green of 205 for the first name.
+wxColour FreeColour() { return wxColour(50, 204, 50); }
+wxColour FullColour() { return wxColour(255, 0, 0); }
+
+constexpr unsigned long kPagerNameLimit = 14;
+
+}  // namespace
+
+void KalvorinFrm::RefreshTransmitterPage()
+{
+    const unsigned base = PageBase();
+    for (int row = 0; row < kRowCount; ++row) {
+        const TransmitterRecord& record = g_transmitters[base + row];
+        // Bounded: a record never shows more than a text can hold.
+        WxEditT[row]->SetValue(FromCp1252(record.text, strnlen(record.text, kMaxTextLength)));
+        if (SlotIsFree(record)) {
+            WxEditID[row]->SetValue(wxT("free"));
+            WxEditID[row]->SetBackgroundColour(FreeColour());
+        } else {
+            WxEditID[row]->SetValue(wxT("full"));
+            WxEditID[row]->SetBackgroundColour(FullColour());
+        }
+    }
+    // The toolkit drops a value longer than an edit's limit altogether. A
+    // name read from a pager or a file may be longer than the 14 characters
+    // the user may type, so the limit widens to admit it: shown whole, it
+    // is stored whole again.
+    const unsigned long length = g_addressText.length();
+    WxEditPagername->SetMaxLength(length > kPagerNameLimit ? length : kPagerNameLimit);
+    WxEditPagername->SetValue(g_addressText);
+}
+
+// The message edits into the slots of the page shown now.
+void KalvorinFrm::StoreMessageEdits()
+{
+    const unsigned base = PageBase();
+    for (int row = 0; row < kRowCount; ++row) {
+        const std::string bytes = ToCp1252(WxEditT[row]->GetValue());
+        SetSlotText(g_transmitters[base + row], bytes.data(), bytes.size());
+    }
+}
+
+void KalvorinFrm::StoreEditsToTable()
+{
+    StoreMessageEdits();
+    g_addressText = WxEditPagername->GetValue();
+}
+
+// Typed texts go with the old page; a typed pager name is not stored and
+// gives way to the stored one.
+void KalvorinFrm::SwitchPage(int page2, int page3, int page4)
+{
+    StoreMessageEdits();
+    g_page2 = page2;
+    g_page3 = page3;
+    g_page4 = page4;
+    RefreshTransmitterPage();
+    const unsigned base = PageBase();
+    for (int row = 0; row < kRowCount; ++row)
+        WxStaticTextRow[row]->SetLabel(wxString::Format(wxT("%u"), base + row + 1));
+}
+
+void KalvorinFrm::OnPage1Select(wxCommandEvent&) { SwitchPage(0, 0, 0); }
+void KalvorinFrm::OnPage2Select(wxCommandEvent&) { SwitchPage(1, 0, 0); }
+void KalvorinFrm::OnPage3Select(wxCommandEvent&) { SwitchPage(0, 1, 0); }
+void KalvorinFrm::OnPage4Select(wxCommandEvent&) { SwitchPage(0, 0, 1); }
+
+// Frees the row's slot in the table only; the pager hears of it with the
+// next "PC -> Pager".
+void KalvorinFrm::OnDeleteClick(wxCommandEvent& event)
+{
+    const int row = RowOfId(kDeleteButtonIds, event.GetId());
+    if (row < 0) return;
+
+    StoreEditsToTable();
+    TransmitterRecord& record = g_transmitters[PageBase() + row];
+    std::memset(record.address, 0, sizeof record.address);
+    record.type = 0;
+    RefreshTransmitterPage();
+    g_dataEntered = 1;
+}
