@@ -3,6 +3,8 @@
 // NUL, so a short or odd answer can never make it read past the text.
 #include "link/Protocol.h"
 
+#include "data/NumberText.h"
+
 #include <cstdio>
 #include <cstring>
 
@@ -36,25 +38,7 @@ bool AboveBlank(char c)
     return static_cast<signed char>(c) > 0x20;
 }
 
-// White space as atoi and strtol skip it in the C locale.
-bool IsCSpace(char c)
-{
-    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
-}
-
-bool IsDigit(char c)
-{
-    return c >= '0' && c <= '9';
-}
-
-// The value of a hex digit, or -1.
-int HexDigit(char c)
-{
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
-}
+using numtext::IsDigit;
 
 // atoi of the one-character text `c`.
 int SingleCharValue(char c)
@@ -108,22 +92,10 @@ bool EVibrationAccepted(const char* answer)
 
 uint8_t EVibrationValue(const char* answer)
 {
+    // Wraps instead of overflowing; the low 8 bits come out as atoi would
+    // give them for any number that fits an int.
     const char* p = AfterColon(answer);
-    while (IsCSpace(*p)) ++p;
-    bool negative = false;
-    if (*p == '+' || *p == '-') {
-        negative = *p == '-';
-        ++p;
-    }
-    // Unsigned arithmetic wraps instead of overflowing; the low 8 bits come
-    // out as atoi would give them for any number that fits an int.
-    unsigned value = 0;
-    while (IsDigit(*p)) {
-        value = value * 10u + static_cast<unsigned>(*p - '0');
-        ++p;
-    }
-    if (negative) value = 0u - value;
-    return static_cast<uint8_t>(value & 0xFFu);
+    return static_cast<uint8_t>(numtext::DecimalWrapped(p, p + std::strlen(p)) & 0xFFu);
 }
 
 char EVibrationThirdChar(const char* answer)
@@ -171,24 +143,7 @@ bool LearnReport(const char* report, uint8_t address[16], uint8_t* type)
 
 uint8_t HexPair(char high, char low)
 {
-    // strtol base 16 over the text {high, low}: blanks, a sign, then hex
-    // digits. A "0x" prefix would need a digit after it, which two
-    // characters never leave room for, so "0x" reads as 0.
-    const char text[3] = {high, low, '\0'};
-    const char* p = text;
-    while (IsCSpace(*p)) ++p;
-    bool negative = false;
-    if (*p == '+' || *p == '-') {
-        negative = *p == '-';
-        ++p;
-    }
-    unsigned value = 0;
-    for (int digit = HexDigit(*p); digit >= 0; digit = HexDigit(*p)) {
-        value = value * 16u + static_cast<unsigned>(digit);
-        ++p;
-    }
-    if (negative) value = 0u - value;
-    return static_cast<uint8_t>(value & 0xFFu);
+    return numtext::HexPair(high, low);
 }
 
 void SlotReadTextCommand(char* out, size_t size, unsigned slot)

@@ -165,6 +165,8 @@ struct FailureCase {
     int lossNoticeAfter;  // g_lossNoticeShown afterwards
 };
 
+void PrintTo(const FailureCase& c, std::ostream* os) { *os << c.name; }
+
 class ExchangeFailureTest : public LinkTest, public ::testing::WithParamInterface<FailureCase> {};
 
 TEST_P(ExchangeFailureTest, ClosesTheLinkAndStartsReconnecting)
@@ -348,6 +350,8 @@ struct VersionCase {
     int before;
     int expected;
 };
+
+void PrintTo(const VersionCase& c, std::ostream* os) { *os << '"' << c.answer << '"'; }
 
 class FirmwareVersionTest : public LinkTest, public ::testing::WithParamInterface<VersionCase> {};
 

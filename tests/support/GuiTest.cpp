@@ -1,6 +1,7 @@
 #include "tests/support/GuiTest.h"
 
 #include <wx/app.h>
+#include <wx/utils.h>
 #include <wx/button.h>
 #include <wx/checkbox.h>
 #include <wx/choice.h>
@@ -19,6 +20,19 @@ int ExpectBox::OnInvoked(wxMessageDialog* dialog) const
     EXPECT_EQ(m_caption, dialog->GetCaption());
     if (m_whileShown) m_whileShown();
     return m_answer;
+}
+
+int ExpectFile::OnInvoked(wxFileDialog* dialog) const
+{
+    if (m_id != wxID_OK) return m_id;
+    dialog->SetPath(m_path);
+    for (int i = 0; i < 2000 && dialog->GetPath() != m_path; ++i) {
+        wxTheApp->Yield(true);
+        wxMilliSleep(5);
+    }
+    EXPECT_EQ(m_path, dialog->GetPath()) << "the file dialog did not take the path";
+    if (m_whileShown) m_whileShown();
+    return m_id;
 }
 
 void GuiTest::SetUp()

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <wx/filedlg.h>
 #include <wx/msgdlg.h>
 #include <wx/testing.h>
 
@@ -44,6 +45,26 @@ private:
     wxString m_text;
     wxString m_caption;
     int m_answer;
+    std::function<void()> m_whileShown;
+};
+
+// A file dialog expected and answered with `path`. The GTK file chooser
+// takes a path only once its main loop has run, so this waits until the
+// dialog reports the path (wxExpectModal<wxFileDialog> does not wait and
+// leaves the path empty). A cancelled dialog gives no path.
+class ExpectFile : public wxExpectModalBase<wxFileDialog, ExpectFile> {
+public:
+    ExpectFile(const wxString& path, int id = wxID_OK, std::function<void()> whileShown = {})
+        : m_path(path), m_id(id), m_whileShown(std::move(whileShown))
+    {
+    }
+
+protected:
+    int OnInvoked(wxFileDialog* dialog) const override;
+
+private:
+    wxString m_path;
+    int m_id;
     std::function<void()> m_whileShown;
 };
 

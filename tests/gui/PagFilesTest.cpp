@@ -1,0 +1,719 @@
+// Saving and opening .pag files through the real window and its dialogs.
+#include "tests/support/GuiTest.h"
+
+#include <sys/stat.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include <wx/app.h>
+#include <wx/button.h>
+#include <wx/checkbox.h>
+#include <wx/choice.h>
+#include <wx/filedlg.h>
+#include <wx/richtext/richtextctrl.h>
+#include <wx/textctrl.h>
+#include <wx/utils.h>
+#include <wx/weakref.h>
+
+#include "data/Cp1252.h"
+#include "data/SettingsBits.h"
+#include "data/State.h"
+
+using namespace std::string_literals;
+
+namespace {
+
+const wxString kNotOpened = wxT("The selected file could not be opened.");
+const wxString kNotRead = wxT("The selected file could not be read.");
+const wxString kNotWritten = wxT("The selected file could not be written.");
+const wxString kUnknownData = wxT("Unknown data in file, abort.");
+
+wxString ReplaceQuestion(const wxString& fullName)
+{
+    return wxT("A file named \"") + fullName + wxT("\" already exists. Do you want to replace it?");
+}
+
+std::string Hex32(uint8_t byte)
+{
+    char pair[3];
+    std::snprintf(pair, sizeof pair, "%02X", byte);
+    std::string out;
+    for (int i = 0; i < 16; ++i) out += pair;
+    return out;
+}
+
+std::string EntryLine(unsigned slot, const std::string& text, const std::string& hex, const std::string& type,
+                      const char* end = "\r\n")
+{
+    char head[16];
+    std::snprintf(head, sizeof head, "Eintrag:%03u ", slot);
+    return head + text + "\t" + hex + type + end;
+}
+
+void ExpectRecord(unsigned slot, const std::string& text, uint8_t addressByte, uint8_t type)
+{
+    SCOPED_TRACE("slot " + std::to_string(slot));
+    const TransmitterRecord& r = g_transmitters[slot];
+    EXPECT_EQ(text, std::string(r.text));
+    for (uint8_t b : r.address) EXPECT_EQ(addressByte, b);
+    EXPECT_EQ(type, r.type);
+}
+
+// The state every open starts from: each slot "alt<n>" with address bytes
+// n + 1 and type 'Q'.
+void ExpectPresetSlot(unsigned slot)
+{
+    ExpectRecord(slot, "alt" + std::to_string(slot), uint8_t(slot + 1), 'Q');
+}
+
+bool Contains(const std::string& haystack, const std::string& needle)
+{
+    return haystack.find(needle) != std::string::npos;
+}
+
+size_t Count(const std::string& haystack, const std::string& needle)
+{
+    size_t n = 0;
+    for (size_t at = haystack.find(needle); at != std::string::npos; at = haystack.find(needle, at + 1)) ++n;
+    return n;
+}
+
+// One folder per test, all under a root that goes when the process ends:
+// the GTK file chooser remembers the last folder for the whole process and
+// shows an error box of its own if that folder has gone.
+const std::string& TempRoot()
+{
+    // Plain storage, so the exit handler never sees a destroyed string.
+    static char path[32];
+    static const std::string root = [] {
+        std::snprintf(path, sizeof path, "/tmp/pagfiles-XXXXXX");
+        if (!mkdtemp(path)) std::snprintf(path, sizeof path, "/tmp");
+        else std::atexit([] { std::filesystem::remove_all(path); });
+        return std::string(path);
+    }();
+    return root;
+}
+
+}  // namespace
+
+class PagFilesTest : public GuiTest {
+protected:
+    void SetUp() override
+    {
+        GuiTest::SetUp();
+        char pattern[64];
+        std::snprintf(pattern, sizeof pattern, "%s/test-XXXXXX", TempRoot().c_str());
+        ASSERT_NE(nullptr, mkdtemp(pattern));
+        dir = pattern;
+        // Start values, whatever ran before in this process.
+        std::memset(g_transmitters, 0, sizeof g_transmitters);
+        g_eVibration = 0;
+        g_konfiguration = 0;
+        g_addressText = wxT("  Zindelbox  ");
+        g_dataEntered = 0;
+        g_page2 = g_page3 = g_page4 = 0;
+        MakeFrame();
+    }
+
+
+    std::string PathOf(const std::string& name) const { return dir + "/" + name; }
+
+    static void WriteFile(const std::string& path, const std::string& bytes)
+    {
+        std::FILE* f = std::fopen(path.c_str(), "wb");
+        ASSERT_NE(nullptr, f);
+        std::fwrite(bytes.data(), 1, bytes.size(), f);
+        std::fclose(f);
+    }
+
+    static bool ReadFile(const std::string& path, std::string* bytes)
+    {
+        std::FILE* f = std::fopen(path.c_str(), "rb");
+        if (!f) return false;
+        bytes->clear();
+        for (int c; (c = std::getc(f)) != EOF;) *bytes += char(c);
+        std::fclose(f);
+        return true;
+    }
+
+    void Save(const std::string& path)
+    {
+        wxTEST_DIALOG(Click(frame->WxButtonSpeichern), ExpectFile(wxString::FromUTF8(path)));
+    }
+
+    void Open(const std::string& path)
+    {
+        wxTEST_DIALOG(Click(frame->WxButtonOeffnen), ExpectFile(wxString::FromUTF8(path)));
+    }
+
+    // A known state in the table and the controls, shown, and then typing
+    // that was not stored: an open must replace it.
+    void Preset()
+    {
+        for (unsigned s = 0; s < kSlotCount; ++s) {
+            TransmitterRecord& r = g_transmitters[s];
+            const std::string text = "alt" + std::to_string(s);
+            SetSlotText(r, text.data(), text.size());
+            std::memset(r.address, int(s + 1), sizeof r.address);
+            r.type = 'Q';
+        }
+        g_addressText = wxT("Vorher");
+        g_eVibration = 3;
+        frame->WxChoiceSummer->SetSelection(kBuzzerLoud);
+        frame->WxCheckBoxVibrationsmotor->SetValue(true);
+        frame->WxCheckBoxLEDS->SetValue(false);
+        frame->WxCheckBoxBatteriespannung->SetValue(true);
+        frame->WxCheckBoxLadeEmpfang->SetValue(true);
+        frame->WxCheckBoxAnbleiben->SetValue(false);
+        frame->WxChoiceSprache->SetSelection(0);
+        frame->RefreshTransmitterPage();
+        frame->WxEditT[0]->SetValue(wxT("getippt"));
+        frame->WxEditPagername->SetValue(wxT("Getippt"));
+    }
+
+    std::string dir;
+};
+
+// ---- Saving ----
+
+TEST_F(PagFilesTest, SaveWritesTheExactBytes)
+{
+    frame->WxEditPagername->SetValue(wxString::FromUTF8("Küche €"));
+    frame->WxEditT[0]->SetValue(wxString::FromUTF8("Küche €"));
+    frame->WxEditT[1]->SetValue(wxT("Alt"));
+    g_eVibration = 0xC5;  // bits beyond the controls are written too
+    frame->WxCheckBoxBatteriespannung->SetValue(true);
+    frame->WxCheckBoxLadeEmpfang->SetValue(false);
+    frame->WxCheckBoxAnbleiben->SetValue(true);
+    frame->WxChoiceSprache->SetSelection(1);
+    const uint8_t full[16] = {0x01, 0x23, 0x45, 0x67, 0x89, 0xAB, 0xCD, 0xEF,
+                              0x00, 0x0A, 0x10, 0xA0, 0xFF, 0x7F, 0x80, 0x09};
+    std::memcpy(g_transmitters[0].address, full, 16);
+    g_transmitters[0].type = '1';
+
+    const std::string path = PathOf("out.pag");
+    Save(path);
+
+    std::string expected =
+        "Pagername:K\xFC" "che \x80\r\n"
+        "Summer:197\r\n"
+        "Batterie:1\r\n"
+        "LEmpfang:2\r\n"
+        "Sprache:1\r\n"
+        "Eintrag:000 K\xFC" "che \x80\t0123456789ABCDEF000A10A0FF7F8009" "1\r\n"
+        "Eintrag:001 Alt\t00000000000000000000000000000000\0\r\n"s;
+    for (unsigned s = 2; s < 64; ++s) expected += EntryLine(s, "", Hex32(0), "\0"s);
+
+    std::string written;
+    ASSERT_TRUE(ReadFile(path, &written));
+    EXPECT_EQ(expected, written);
+    EXPECT_EQ(0, g_dataEntered);
+}
+
+TEST_F(PagFilesTest, CancelledSaveStoresEditsAndShowsNothing)
+{
+    frame->WxEditT[3]->SetValue(wxT("getippt"));
+    frame->WxEditPagername->SetValue(wxT("Neu"));
+    wxTEST_DIALOG(Click(frame->WxButtonSpeichern), ExpectFile(wxString(), wxID_CANCEL));
+
+    EXPECT_STREQ("getippt", g_transmitters[3].text);
+    EXPECT_EQ(wxT("Neu"), g_addressText);
+    std::string bytes;
+    EXPECT_FALSE(ReadFile(PathOf("x.pag"), &bytes));
+}
+
+// The toolkit's dialog does not add the extension; the tool does, and only
+// to a name that has none.
+TEST_F(PagFilesTest, ExtensionIsAddedOnlyToANameWithoutOne)
+{
+    struct Case {
+        const char* typed;
+        const char* written;
+        const char* absent;
+    };
+    const Case cases[] = {
+        {"config", "config.pag", "config"},
+        {"notes.txt", "notes.txt", "notes.txt.pag"},
+        {"plain.pag", "plain.pag", "plain.pag.pag"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        Save(PathOf(c.typed));
+        std::string bytes;
+        ASSERT_TRUE(ReadFile(PathOf(c.written), &bytes));
+        EXPECT_EQ(0u, bytes.find("Pagername:  Zindelbox  \r\nSummer:0\r\n"));
+        EXPECT_FALSE(ReadFile(PathOf(c.absent), &bytes));
+    }
+}
+
+TEST_F(PagFilesTest, ReplacingAnExistingPagFileIsAskedFirst)
+{
+    const std::string path = PathOf("config.pag");
+    WriteFile(path, "old");
+    std::string bytes;
+
+    wxTEST_DIALOG(Click(frame->WxButtonSpeichern), ExpectFile(wxString::FromUTF8(PathOf("config"))),
+                  ExpectBox(ReplaceQuestion(wxT("config.pag")), wxT("Notice"), wxID_NO));
+    ASSERT_TRUE(ReadFile(path, &bytes));
+    EXPECT_EQ("old", bytes);
+
+    wxTEST_DIALOG(Click(frame->WxButtonSpeichern), ExpectFile(wxString::FromUTF8(PathOf("config"))),
+                  ExpectBox(ReplaceQuestion(wxT("config.pag")), wxT("Notice"), wxID_YES));
+    ASSERT_TRUE(ReadFile(path, &bytes));
+    EXPECT_EQ(0u, bytes.find("Pagername:"));
+    EXPECT_EQ(69u, Count(bytes, "\r\n"));
+}
+
+// A file that cannot be written must not look saved.
+TEST_F(PagFilesTest, UnwritableFileIsReported)
+{
+    const std::string path = PathOf("taken.pag");
+    ASSERT_EQ(0, mkdir(path.c_str(), 0700));
+    wxTEST_DIALOG(Click(frame->WxButtonSpeichern), ExpectFile(wxString::FromUTF8(path)), ExpectBox(kNotWritten));
+}
+
+TEST_F(PagFilesTest, NonAsciiPathIsSavedAndOpened)
+{
+    frame->WxEditT[0]->SetValue(wxT("hin"));
+    const std::string path = PathOf("Küche €.pag");
+    Save(path);
+    std::string bytes;
+    ASSERT_TRUE(ReadFile(path, &bytes));  // under exactly that UTF-8 name
+
+    std::memset(g_transmitters, 0, sizeof g_transmitters);
+    frame->RefreshTransmitterPage();
+    Open(path);
+    EXPECT_STREQ("hin", g_transmitters[0].text);
+}
+
+// ---- Save, then open ----
+
+TEST_F(PagFilesTest, SaveThenOpenRestoresEverything)
+{
+    // Texts that must not disturb the line: key words, TABs, non-ASCII.
+    const char* texts[] = {"", "K\xFC" "che \x80", "Sprache:1", "Pagername:x", "a\tb", "\t",
+                           "abcdefghijklmnopqrstuvwxyz", "Eintrag:7 Summer:3"};
+    for (unsigned s = 0; s < kSlotCount; ++s) {
+        TransmitterRecord& r = g_transmitters[s];
+        const char* t = texts[s % (sizeof texts / sizeof *texts)];
+        SetSlotText(r, t, std::strlen(t));
+        for (unsigned i = 0; i < 16; ++i) r.address[i] = uint8_t(s * 16 + i);
+        r.type = uint8_t("1\0\x09 \rAZ\xFF"[s % 8]);
+    }
+    // A deleted slot and a full slot of type 0.
+    std::memset(g_transmitters[20].address, 0, 16);
+    g_transmitters[20].type = 0;
+    g_transmitters[21].type = 0;
+    g_addressText = wxString::FromUTF8("Küche €");
+    g_eVibration = 13;
+    frame->WxChoiceSummer->SetSelection(kBuzzerSilent);
+    frame->WxCheckBoxVibrationsmotor->SetValue(true);
+    frame->WxCheckBoxLEDS->SetValue(true);
+    frame->WxCheckBoxBatteriespannung->SetValue(true);
+    frame->WxCheckBoxLadeEmpfang->SetValue(false);
+    frame->WxCheckBoxAnbleiben->SetValue(true);
+    frame->WxChoiceSprache->SetSelection(1);
+    frame->RefreshTransmitterPage();
+
+    TransmitterRecord saved[kSlotCount];
+    std::memcpy(saved, g_transmitters, sizeof saved);
+    const std::string path = PathOf("all.pag");
+    Save(path);
+
+    // Something else everywhere.
+    for (TransmitterRecord& r : g_transmitters) {
+        SetSlotText(r, "zz", 2);
+        std::memset(r.address, 0x55, 16);
+        r.type = 'x';
+    }
+    g_addressText = wxT("anders");
+    g_eVibration = 0;
+    frame->WxChoiceSummer->SetSelection(kBuzzerOff);
+    frame->WxCheckBoxVibrationsmotor->SetValue(false);
+    frame->WxCheckBoxLEDS->SetValue(false);
+    frame->WxCheckBoxBatteriespannung->SetValue(false);
+    frame->WxCheckBoxLadeEmpfang->SetValue(true);
+    frame->WxCheckBoxAnbleiben->SetValue(false);
+    frame->WxChoiceSprache->SetSelection(0);
+    frame->RefreshTransmitterPage();
+
+    Open(path);
+
+    EXPECT_EQ(1, g_dataEntered);
+    EXPECT_EQ(wxString::FromUTF8("Küche €"), g_addressText);
+    EXPECT_EQ(wxString::FromUTF8("Küche €"), frame->WxEditPagername->GetValue());
+    EXPECT_EQ(13, g_eVibration);
+    EXPECT_EQ(kBuzzerSilent, frame->WxChoiceSummer->GetSelection());
+    EXPECT_TRUE(frame->WxCheckBoxVibrationsmotor->GetValue());
+    EXPECT_TRUE(frame->WxCheckBoxLEDS->GetValue());
+    EXPECT_TRUE(frame->WxCheckBoxBatteriespannung->GetValue());
+    EXPECT_FALSE(frame->WxCheckBoxLadeEmpfang->GetValue());
+    EXPECT_TRUE(frame->WxCheckBoxAnbleiben->GetValue());
+    EXPECT_EQ(1, frame->WxChoiceSprache->GetSelection());
+    for (unsigned s = 0; s < kSlotCount; ++s) {
+        SCOPED_TRACE("slot " + std::to_string(s));
+        EXPECT_STREQ(saved[s].text, g_transmitters[s].text);
+        EXPECT_EQ(0, std::memcmp(saved[s].address, g_transmitters[s].address, 16));
+        EXPECT_EQ(saved[s].type, g_transmitters[s].type);
+    }
+    // The shown page reflects what was loaded.
+    EXPECT_EQ(wxString::FromUTF8("Küche €"), frame->WxEditT[1]->GetValue());
+    EXPECT_EQ(wxT("full"), frame->WxEditID[0]->GetValue());
+    EXPECT_TRUE(Contains(RxLog(), "TN:64"));
+}
+
+// ---- Opening: failures ----
+
+TEST_F(PagFilesTest, CancelledOpenIsReported)
+{
+    wxTEST_DIALOG(Click(frame->WxButtonOeffnen), ExpectFile(wxString(), wxID_CANCEL),
+                  ExpectBox(kNotOpened));
+    EXPECT_EQ(0, g_dataEntered);
+}
+
+// The chosen file is gone by the time it is opened.
+TEST_F(PagFilesTest, MissingFileIsReported)
+{
+    Preset();
+    const std::string path = PathOf("gone.pag");
+    WriteFile(path, "Sprache:1\r\n");
+    wxTEST_DIALOG(Click(frame->WxButtonOeffnen),
+                  ExpectFile(wxString::FromUTF8(path), wxID_OK, [&] { std::remove(path.c_str()); }),
+                  ExpectBox(kNotRead));
+    EXPECT_EQ(0, g_dataEntered);
+    // Nothing refreshed: the typing is still there.
+    EXPECT_EQ(wxT("getippt"), frame->WxEditT[0]->GetValue());
+}
+
+// A folder opens as a file on this system but cannot be read: that must not
+// pass for an empty file.
+TEST_F(PagFilesTest, UnreadableFileIsReported)
+{
+    wxTEST_DIALOG(Click(frame->WxButtonOeffnen), ExpectFile(wxString::FromUTF8(dir)), ExpectBox(kNotRead));
+}
+
+// ---- Opening: what each line does ----
+
+struct OpenCase {
+    const char* id;
+    std::string file;
+    bool aborts;
+    void (*check)(KalvorinFrm* f, const std::string& rx);
+};
+
+void PrintTo(const OpenCase& c, std::ostream* os) { *os << c.id; }
+
+class PagOpenTest : public PagFilesTest, public ::testing::WithParamInterface<OpenCase> {};
+
+TEST_P(PagOpenTest, OpensFile)
+{
+    const OpenCase& c = GetParam();
+    Preset();
+    const std::string path = PathOf("in.pag");
+    WriteFile(path, c.file);
+    if (c.aborts) {
+        wxTEST_DIALOG(Click(frame->WxButtonOeffnen), ExpectFile(wxString::FromUTF8(path)), ExpectBox(kUnknownData));
+    } else {
+        Open(path);
+    }
+
+    EXPECT_EQ(1, g_dataEntered);
+    // The page was refreshed: untyped, it shows the table.
+    EXPECT_EQ(FromCp1252(std::string(g_transmitters[0].text)), frame->WxEditT[0]->GetValue());
+    EXPECT_EQ(g_addressText, frame->WxEditPagername->GetValue());
+    c.check(frame, RxLog());
+}
+
+const std::string kHex = "0123456789ABCDEF0123456789abcdef";
+
+void ExpectSlotHex(unsigned slot, const std::string& text, uint8_t type)
+{
+    SCOPED_TRACE("slot " + std::to_string(slot));
+    const uint8_t want[16] = {0x01, 0x23, 0x45, 0x67, 0x89, 0xAB, 0xCD, 0xEF,
+                              0x01, 0x23, 0x45, 0x67, 0x89, 0xAB, 0xCD, 0xEF};
+    EXPECT_EQ(text, std::string(g_transmitters[slot].text));
+    EXPECT_EQ(0, std::memcmp(want, g_transmitters[slot].address, 16));
+    EXPECT_EQ(type, g_transmitters[slot].type);
+}
+
+std::string SixtyFiveEntries()
+{
+    std::string file;
+    for (unsigned s = 0; s < 65; ++s) file += EntryLine(s, "e" + std::to_string(s), kHex, "1");
+    return file;
+}
+
+const OpenCase kOpenCases[] = {
+    {"EmptyFile", "", false,
+     [](KalvorinFrm* f, const std::string& rx) {
+         for (unsigned s = 0; s < 64; ++s) ExpectPresetSlot(s);
+         EXPECT_EQ(wxT("Vorher"), g_addressText);
+         EXPECT_EQ(3, g_eVibration);
+         EXPECT_TRUE(f->WxCheckBoxBatteriespannung->GetValue());
+         EXPECT_FALSE(Contains(rx, "TN:"));
+     }},
+    {"EmptyLineEndsReading", "Sprache:1\r\n\r\nBatterie:0\r\n", true,
+     [](KalvorinFrm* f, const std::string&) {
+         EXPECT_EQ(1, f->WxChoiceSprache->GetSelection());
+         EXPECT_TRUE(f->WxCheckBoxBatteriespannung->GetValue());
+     }},
+    {"TrailingEmptyLineAfterLastEntry", EntryLine(0, "neu", kHex, "1") + "\r\n", true,
+     [](KalvorinFrm*, const std::string& rx) {
+         ExpectSlotHex(0, "neu", '1');
+         EXPECT_TRUE(Contains(rx, "TN:1"));
+     }},
+    {"LineWithoutKeyEndsReading", "Hallo\r\nSprache:1\r\n", true,
+     [](KalvorinFrm* f, const std::string& rx) {
+         EXPECT_EQ(0, f->WxChoiceSprache->GetSelection());
+         EXPECT_TRUE(Contains(rx, "Hallo"));
+         EXPECT_FALSE(Contains(rx, "Sprache"));
+     }},
+    {"Summer12", "Summer:12\r\n", false,
+     [](KalvorinFrm* f, const std::string& rx) {
+         EXPECT_EQ(12, g_eVibration);
+         EXPECT_EQ(kBuzzerSilent, f->WxChoiceSummer->GetSelection());
+         EXPECT_TRUE(f->WxCheckBoxLEDS->GetValue());
+         EXPECT_FALSE(f->WxCheckBoxVibrationsmotor->GetValue());
+         EXPECT_TRUE(Contains(rx, "SUMMER LEISE\nSUMMER\n"));
+     }},
+    {"Summer5", "Summer:5\r\n", false,
+     [](KalvorinFrm* f, const std::string& rx) {
+         EXPECT_EQ(5, g_eVibration);
+         EXPECT_EQ(kBuzzerOff, f->WxChoiceSummer->GetSelection());
+         EXPECT_TRUE(f->WxCheckBoxLEDS->GetValue());
+         EXPECT_TRUE(f->WxCheckBoxVibrationsmotor->GetValue());
+         EXPECT_TRUE(Contains(rx, "SUMMER AUS\nSUMMER\n"));
+     }},
+    {"Summer10", "Summer:10\r\n", false,
+     [](KalvorinFrm* f, const std::string& rx) {
+         EXPECT_EQ(10, g_eVibration);
+         EXPECT_EQ(kBuzzerLoud, f->WxChoiceSummer->GetSelection());
+         EXPECT_FALSE(f->WxCheckBoxLEDS->GetValue());
+         EXPECT_FALSE(f->WxCheckBoxVibrationsmotor->GetValue());
+         EXPECT_TRUE(Contains(rx, "SUMMER LAUT\nSUMMER\n"));
+     }},
+    {"SummerKeepsLowFourBits", "Summer:244\r\n", false,
+     [](KalvorinFrm* f, const std::string&) {
+         EXPECT_EQ(4, g_eVibration);
+         EXPECT_EQ(kBuzzerOff, f->WxChoiceSummer->GetSelection());
+     }},
+    {"Batterie1", "Batterie:1\r\n", false,
+     [](KalvorinFrm* f, const std::string& rx) {
+         EXPECT_TRUE(f->WxCheckBoxBatteriespannung->GetValue());
+         EXPECT_FALSE(Contains(rx, "BATTERIE"));
+     }},
+    {"Batterie0", "Batterie:0\r\n", false,
+     [](KalvorinFrm* f, const std::string& rx) {
+         EXPECT_FALSE(f->WxCheckBoxBatteriespannung->GetValue());
+         EXPECT_TRUE(Contains(rx, "Batterie:0\nBATTERIE\n")) << rx;
+     }},
+    {"LastOfTwoBatterieLinesWins", "Batterie:0\r\nBatterie:1\r\n", false,
+     [](KalvorinFrm* f, const std::string& rx) {
+         EXPECT_TRUE(f->WxCheckBoxBatteriespannung->GetValue());
+         EXPECT_EQ(1u, Count(rx, "BATTERIE"));
+     }},
+    {"LEmpfang2", "LEmpfang:2\r\n", false,
+     [](KalvorinFrm* f, const std::string& rx) {
+         EXPECT_FALSE(f->WxCheckBoxLadeEmpfang->GetValue());
+         EXPECT_TRUE(f->WxCheckBoxAnbleiben->GetValue());
+         EXPECT_EQ(0, g_konfiguration);
+         EXPECT_TRUE(Contains(rx, "LEMPFANG"));
+     }},
+    {"LEmpfang3", "LEmpfang:3\r\n", false,
+     [](KalvorinFrm* f, const std::string&) {
+         EXPECT_TRUE(f->WxCheckBoxLadeEmpfang->GetValue());
+         EXPECT_TRUE(f->WxCheckBoxAnbleiben->GetValue());
+         EXPECT_EQ(0, g_konfiguration);
+     }},
+    {"LEmpfangOther", "LEmpfang:x\r\n", false,
+     [](KalvorinFrm* f, const std::string&) {
+         EXPECT_FALSE(f->WxCheckBoxLadeEmpfang->GetValue());
+         EXPECT_FALSE(f->WxCheckBoxAnbleiben->GetValue());
+     }},
+    {"SpracheEmptyIsEnglish", "Sprache:\r\n", false,
+     [](KalvorinFrm* f, const std::string& rx) {
+         EXPECT_EQ(1, f->WxChoiceSprache->GetSelection());
+         EXPECT_TRUE(Contains(rx, "SPRACHE"));
+     }},
+    {"KeyNotAtLineStart", "  Sprache:1\r\n", false,
+     [](KalvorinFrm* f, const std::string&) { EXPECT_EQ(1, f->WxChoiceSprache->GetSelection()); }},
+    {"Text27IsCountedButNotLoaded",
+     EntryLine(0, std::string(27, 'x'), kHex, "1") + EntryLine(1, std::string(26, 'y'), kHex, "2"), false,
+     [](KalvorinFrm*, const std::string& rx) {
+         ExpectPresetSlot(0);
+         ExpectSlotHex(1, std::string(26, 'y'), '2');
+         EXPECT_TRUE(Contains(rx, "TN:1"));
+         EXPECT_TRUE(Contains(rx, "TN:2"));
+     }},
+    {"EntriesWithoutAddressAreCountedButNotLoaded",
+     "Eintrag:000 kein Tab\r\nEintrag:001 kurz\t0123\r\nEintrag:002\t" + kHex + "1\r\n" +
+         EntryLine(3, "gut", kHex, "4"),
+     false,
+     [](KalvorinFrm*, const std::string& rx) {
+         ExpectPresetSlot(0);
+         ExpectPresetSlot(1);
+         ExpectPresetSlot(2);
+         ExpectSlotHex(3, "gut", '4');
+         EXPECT_TRUE(Contains(rx, "TN:4"));
+     }},
+    {"Number042GoesToSlot0", EntryLine(42, "zweiundvierzig", kHex, "1"), false,
+     [](KalvorinFrm*, const std::string&) {
+         ExpectSlotHex(0, "zweiundvierzig", '1');
+         ExpectPresetSlot(42);
+     }},
+    {"EntriesFillSlotsInFileOrderAmongSettings",
+     EntryLine(9, "a", kHex, "1") + "Sprache:1\r\n" + EntryLine(3, "b", kHex, "2"), false,
+     [](KalvorinFrm* f, const std::string&) {
+         ExpectSlotHex(0, "a", '1');
+         ExpectSlotHex(1, "b", '2');
+         ExpectPresetSlot(2);
+         EXPECT_EQ(1, f->WxChoiceSprache->GetSelection());
+     }},
+    {"SixtyFifthEntryIsOnlyEchoed", SixtyFiveEntries(), false,
+     [](KalvorinFrm*, const std::string& rx) {
+         ExpectSlotHex(0, "e0", '1');
+         ExpectSlotHex(63, "e63", '1');
+         EXPECT_TRUE(Contains(rx, "TN:64"));
+         EXPECT_FALSE(Contains(rx, "TN:65"));
+         EXPECT_TRUE(Contains(rx, "Eintrag:064 e64"));
+     }},
+    {"FewerEntriesLeaveTheRest",
+     EntryLine(0, "a", kHex, "1") + EntryLine(1, "b", kHex, "1") + EntryLine(2, "c", kHex, "1"), false,
+     [](KalvorinFrm*, const std::string&) {
+         ExpectSlotHex(2, "c", '1');
+         for (unsigned s = 3; s < 64; ++s) ExpectPresetSlot(s);
+     }},
+    {"LfOnlyLineEnds",
+     "Pagername:Lf\nSummer:12\nBatterie:0\nLEmpfang:3\nSprache:1\n" + EntryLine(0, "a", kHex, "1", "\n") +
+         EntryLine(1, "b", kHex, "\0"s, "\n"),
+     false,
+     [](KalvorinFrm* f, const std::string&) {
+         EXPECT_EQ(wxT("Lf"), g_addressText);
+         EXPECT_EQ(12, g_eVibration);
+         EXPECT_FALSE(f->WxCheckBoxBatteriespannung->GetValue());
+         EXPECT_TRUE(f->WxCheckBoxAnbleiben->GetValue());
+         EXPECT_EQ(1, f->WxChoiceSprache->GetSelection());
+         ExpectSlotHex(0, "a", '1');
+         ExpectSlotHex(1, "b", 0);
+     }},
+    {"LastLineWithoutLineEnd", "Sprache:1\r\n" + EntryLine(0, "ende", kHex, "7", ""), false,
+     [](KalvorinFrm*, const std::string& rx) {
+         ExpectSlotHex(0, "ende", '7');
+         EXPECT_TRUE(Contains(rx, "TN:1"));
+     }},
+    {"FreeSlotOfTypeZero", EntryLine(0, "frei", Hex32(0), "\0"s), false,
+     [](KalvorinFrm* f, const std::string& rx) {
+         ExpectRecord(0, "frei", 0, 0);
+         EXPECT_EQ(wxT("free"), f->WxEditID[0]->GetValue());
+         // The echo stops at the NUL.
+         EXPECT_TRUE(Contains(rx, "Eintrag:000 frei\t" + Hex32(0) + "TN:1")) << rx;
+     }},
+    {"LineOver510BytesIsCut", "Pagername:" + std::string(600, 'n') + "\r\n", true,
+     [](KalvorinFrm* f, const std::string&) {
+         EXPECT_EQ(wxString(501, 'n'), g_addressText);
+         EXPECT_EQ(wxString(501, 'n'), f->WxEditPagername->GetValue());
+     }},
+    {"LongPagerNameIsShownWhole", "Pagername:Ein sehr langer Pagername\r\n", false,
+     [](KalvorinFrm* f, const std::string& rx) {
+         EXPECT_EQ(wxT("Ein sehr langer Pagername"), g_addressText);
+         EXPECT_EQ(wxT("Ein sehr langer Pagername"), f->WxEditPagername->GetValue());
+         EXPECT_TRUE(Contains(rx, "PAGERNAME"));
+     }},
+    {"NonAsciiPagerName", "Pagername:K\xFC" "che \x80\r\n", false,
+     [](KalvorinFrm*, const std::string&) { EXPECT_EQ(wxString::FromUTF8("Küche €"), g_addressText); }},
+    // A key word inside a text keeps its entry line an entry line.
+    {"KeyWordsInTexts",
+     EntryLine(0, "Pagername:neu", kHex, "1") + EntryLine(1, "Summer:5", kHex, "2") +
+         EntryLine(2, "Sprache:1 drin", kHex, "3") + EntryLine(3, "danach", kHex, "4"),
+     false,
+     [](KalvorinFrm* f, const std::string& rx) {
+         EXPECT_EQ(wxT("Vorher"), g_addressText);
+         EXPECT_EQ(3, g_eVibration);
+         EXPECT_EQ(0, f->WxChoiceSprache->GetSelection());
+         ExpectSlotHex(0, "Pagername:neu", '1');
+         ExpectSlotHex(1, "Summer:5", '2');
+         ExpectSlotHex(2, "Sprache:1 drin", '3');
+         ExpectSlotHex(3, "danach", '4');
+         EXPECT_TRUE(Contains(rx, "TN:4"));
+         EXPECT_FALSE(Contains(rx, "PAGERNAME"));
+     }},
+    // A TAB inside a text does not move the address.
+    {"TabsInTexts",
+     EntryLine(0, "a\tb", kHex, "1") + EntryLine(1, "\t", kHex, "\t") + EntryLine(2, "x\t", kHex, "\0"s) +
+         EntryLine(3, "danach", kHex, "4"),
+     false,
+     [](KalvorinFrm*, const std::string&) {
+         ExpectSlotHex(0, "a\tb", '1');
+         ExpectSlotHex(1, "\t", '\t');
+         ExpectSlotHex(2, "x\t", 0);
+         ExpectSlotHex(3, "danach", '4');
+     }},
+};
+
+INSTANTIATE_TEST_SUITE_P(Lines, PagOpenTest, ::testing::ValuesIn(kOpenCases),
+                         [](const ::testing::TestParamInfo<OpenCase>& info) { return std::string(info.param.id); });
+
+// While the abort box is up, a long name read before it is already shown
+// whole: the edit's typing limit does not drop it.
+TEST_F(PagFilesTest, LongNameIsShownWholeWhileTheAbortBoxIsUp)
+{
+    const std::string path = PathOf("in.pag");
+    WriteFile(path, "Pagername:Ein sehr langer Pagername\r\n\r\n");
+    wxString shown;
+    wxTEST_DIALOG(Click(frame->WxButtonOeffnen), ExpectFile(wxString::FromUTF8(path)),
+                  ExpectBox(kUnknownData).WhileShown([&] { shown = frame->WxEditPagername->GetValue(); }));
+    EXPECT_EQ(wxT("Ein sehr langer Pagername"), shown);
+}
+
+// ---- Closing the window inside a dialog or box ----
+
+TEST_F(PagFilesTest, CloseInOpenDialogReadsNothing)
+{
+    const std::string path = PathOf("in.pag");
+    WriteFile(path, "Sprache:1\r\n");
+    wxWeakRef<KalvorinFrm> alive(frame);
+    wxTEST_DIALOG(Click(frame->WxButtonOeffnen), ExpectFile(wxString::FromUTF8(path), wxID_OK, [&] { frame->Close(); }));
+    ASSERT_TRUE(alive);
+    EXPECT_TRUE(frame->IsClosing());
+    EXPECT_EQ(0, g_dataEntered);
+    EXPECT_EQ(0, frame->WxChoiceSprache->GetSelection());
+    Flush();
+    EXPECT_FALSE(alive);
+    frame = nullptr;
+}
+
+TEST_F(PagFilesTest, CloseInSaveDialogWritesNothing)
+{
+    wxWeakRef<KalvorinFrm> alive(frame);
+    wxTEST_DIALOG(Click(frame->WxButtonSpeichern),
+                  ExpectFile(wxString::FromUTF8(PathOf("x.pag")), wxID_OK, [&] { frame->Close(); }));
+    std::string bytes;
+    EXPECT_FALSE(ReadFile(PathOf("x.pag"), &bytes));
+    Flush();
+    EXPECT_FALSE(alive);
+    frame = nullptr;
+}
+
+TEST_F(PagFilesTest, CloseInAbortBoxEndsTheReadingAndThenTheWindow)
+{
+    const std::string path = PathOf("in.pag");
+    WriteFile(path, "Sprache:1\r\n\r\nBatterie:0\r\n");
+    wxWeakRef<KalvorinFrm> alive(frame);
+    frame->WxCheckBoxBatteriespannung->SetValue(true);
+    wxTEST_DIALOG(Click(frame->WxButtonOeffnen), ExpectFile(wxString::FromUTF8(path)),
+                  ExpectBox(kUnknownData).WhileShown([&] { frame->Close(); }));
+    ASSERT_TRUE(alive);
+    EXPECT_TRUE(frame->IsClosing());
+    EXPECT_EQ(1, frame->WxChoiceSprache->GetSelection());
+    EXPECT_TRUE(frame->WxCheckBoxBatteriespannung->GetValue());
+    EXPECT_EQ(1, g_dataEntered);
+    Flush();
+    EXPECT_FALSE(alive);
+    frame = nullptr;
+}

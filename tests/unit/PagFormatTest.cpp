@@ -1,0 +1,456 @@
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "data/PagFormat.h"
+
+using namespace std::string_literals;
+
+namespace {
+
+pag::Entry MakeEntry(const std::string& text, uint8_t firstByte, uint8_t type)
+{
+    pag::Entry e;
+    e.text = text;
+    for (size_t i = 0; i < pag::kAddressBytes; ++i) e.address[i] = uint8_t(firstByte + i * 17);
+    e.type = type;
+    return e;
+}
+
+// Reads a whole file image the way the window does: piece by piece, a
+// settings line sets its field, an entry line fills the next slot, a line
+// without a key ends the reading. Returns the number of pieces handled.
+struct ReadBack {
+    pag::Settings settings;
+    std::vector<pag::Entry> entries;
+    std::vector<bool> accepted;
+    bool aborted = false;
+};
+
+ReadBack ReadImage(const std::string& bytes)
+{
+    ReadBack out;
+    size_t pos = 0;
+    while (pos < bytes.size()) {
+        const size_t length = pag::PieceLength(bytes.data() + pos, bytes.size() - pos);
+        const char* piece = bytes.data() + pos;
+        pos += length;
+        const std::string value = pag::ValueOf(piece, length);
+        switch (pag::KeyOf(piece, length)) {
+        case pag::Key::None: out.aborted = true; return out;
+        case pag::Key::Pagername: out.settings.pagerName = pag::UpToNul(value); break;
+        case pag::Key::Summer: out.settings.eVibration = pag::SummerBits(value); break;
+        case pag::Key::Batterie: out.settings.battery = pag::BatteryOn(value); break;
+        case pag::Key::LEmpfang: {
+            const unsigned bits = pag::ChargingBits(value);
+            out.settings.receiveWhileCharging = bits & 1;
+            out.settings.stayOnAfterCharging = bits & 2;
+            break;
+        }
+        case pag::Key::Sprache: out.settings.english = pag::English(value); break;
+        case pag::Key::Eintrag: {
+            const pag::ParsedEntry parsed = pag::ParseEntryValue(value);
+            out.entries.push_back(parsed.entry);
+            out.accepted.push_back(parsed.accepted);
+            break;
+        }
+        }
+    }
+    return out;
+}
+
+std::string Hex32(const char* pattern)
+{
+    std::string s;
+    while (s.size() < pag::kAddressDigits) s += pattern;
+    return s.substr(0, pag::kAddressDigits);
+}
+
+}  // namespace
+
+// ---- Writer ----
+
+TEST(PagWriter, WritesTheExactBytesOfSettingsAndEntries)
+{
+    pag::Settings settings;
+    settings.pagerName = "  Zindelbox  ";
+    settings.eVibration = 13;
+    settings.battery = true;
+    settings.receiveWhileCharging = false;
+    settings.stayOnAfterCharging = true;
+    settings.english = true;
+
+    pag::Entry entries[3];
+    const uint8_t full[16] = {0x01, 0x23, 0x45, 0x67, 0x89, 0xAB, 0xCD, 0xEF,
+                              0x00, 0x0A, 0x10, 0xA0, 0xFF, 0x7F, 0x80, 0x09};
+    entries[0].text = "Haust\xFCr";  // a full slot, non-ASCII text
+    std::memcpy(entries[0].address, full, 16);
+    entries[0].type = '1';
+    entries[1].text = "Alt";                         // a freed slot keeps its text
+    entries[2] = MakeEntry("", 0xA0, 0x00);           // full, empty text, type 0
+
+    const std::string expected =
+        "Pagername:  Zindelbox  \r\n"
+        "Summer:13\r\n"
+        "Batterie:1\r\n"
+        "LEmpfang:2\r\n"
+        "Sprache:1\r\n"
+        "Eintrag:000 Haust\xFCr\t0123456789ABCDEF000A10A0FF7F8009" "1\r\n"
+        "Eintrag:001 Alt\t00000000000000000000000000000000\0\r\n"
+        "Eintrag:002 \tA0B1C2D3E4F5061728394A5B6C7D8E9F\0\r\n"s;
+    EXPECT_EQ(expected, pag::FileBytes(settings, entries, 3));
+}
+
+TEST(PagWriter, SettingsLinesCoverEveryCombination)
+{
+    struct Case {
+        bool battery, receive, stay, english;
+        uint8_t eVibration;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {false, false, false, false, 0,
+         "Pagername:x\r\nSummer:0\r\nBatterie:0\r\nLEmpfang:0\r\nSprache:0\r\n"},
+        {false, true, false, false, 255,
+         "Pagername:x\r\nSummer:255\r\nBatterie:0\r\nLEmpfang:1\r\nSprache:0\r\n"},
+        {true, true, true, true, 7,
+         "Pagername:x\r\nSummer:7\r\nBatterie:1\r\nLEmpfang:3\r\nSprache:1\r\n"},
+    };
+    for (const Case& c : cases) {
+        pag::Settings s;
+        s.pagerName = "x";
+        s.battery = c.battery;
+        s.receiveWhileCharging = c.receive;
+        s.stayOnAfterCharging = c.stay;
+        s.english = c.english;
+        s.eVibration = c.eVibration;
+        EXPECT_EQ(c.expected, pag::SettingsLines(s));
+    }
+}
+
+TEST(PagWriter, EntryTextStopsAtItsNulAndAt26Bytes)
+{
+    pag::Entry e;
+    e.text = "abc\0def"s;
+    EXPECT_EQ("Eintrag:007 abc\t" + Hex32("0") + "\0\r\n"s, pag::EntryLine(7, e));
+
+    e.text = std::string(30, 'x');
+    EXPECT_EQ("Eintrag:063 " + std::string(26, 'x') + "\t" + Hex32("0") + "\0\r\n"s,
+              pag::EntryLine(63, e));
+}
+
+// ---- Round trip through the reader's functions ----
+
+TEST(PagRoundTrip, EveryWrittenFileReadsBackExactly)
+{
+    pag::Settings settings;
+    settings.pagerName = "K\xFC" "che \x80 Pagername:";  // a name longer than the edit allows
+    settings.eVibration = 10;
+    settings.battery = false;
+    settings.receiveWhileCharging = true;
+    settings.stayOnAfterCharging = true;
+    settings.english = false;
+
+    std::vector<pag::Entry> entries(64);
+    const char* texts[] = {
+        "",
+        "K\xFC" "che \x80",
+        "abcdefghijklmnopqrstuvwxyz",  // 26
+        "say Sprache:1 now",
+        "Summer:5",
+        "Pagername:evil",
+        "Eintrag:999 x",
+        "tab\there",
+        "ends in tab\t",
+        "\t",
+        "two\t\ttabs",
+        "cr\rinside",
+        "  blanks  ",
+    };
+    const uint8_t types[] = {0x00, '1', '2', '\t', ' ', '\r', 0xFF, 'A', '0', 0x7F};
+    for (size_t i = 0; i < entries.size(); ++i) {
+        entries[i] = MakeEntry(texts[i % (sizeof texts / sizeof *texts)], uint8_t(i * 3),
+                               types[i % (sizeof types / sizeof *types)]);
+    }
+    // A freed slot: all-zero address, type 0, text kept.
+    std::memset(entries[40].address, 0, sizeof entries[40].address);
+    entries[40].type = 0;
+
+    const ReadBack back = ReadImage(pag::FileBytes(settings, entries.data(), entries.size()));
+
+    EXPECT_FALSE(back.aborted);
+    EXPECT_EQ(settings.pagerName, back.settings.pagerName);
+    EXPECT_EQ(settings.eVibration, back.settings.eVibration);
+    EXPECT_EQ(settings.battery, back.settings.battery);
+    EXPECT_EQ(settings.receiveWhileCharging, back.settings.receiveWhileCharging);
+    EXPECT_EQ(settings.stayOnAfterCharging, back.settings.stayOnAfterCharging);
+    EXPECT_EQ(settings.english, back.settings.english);
+    ASSERT_EQ(entries.size(), back.entries.size());
+    for (size_t i = 0; i < entries.size(); ++i) {
+        SCOPED_TRACE("slot " + std::to_string(i));
+        EXPECT_TRUE(back.accepted[i]);
+        EXPECT_EQ(entries[i].text, back.entries[i].text);
+        EXPECT_EQ(0, std::memcmp(entries[i].address, back.entries[i].address, 16));
+        EXPECT_EQ(entries[i].type, back.entries[i].type);
+    }
+}
+
+// The losses that stay: the settings byte keeps its low bits, and a type
+// byte LF ends its line early, so the next piece is empty and stops reading.
+TEST(PagRoundTrip, KnownLossesStayAsTheyAre)
+{
+    pag::Settings settings;
+    settings.eVibration = 0xF6;
+    pag::Entry entries[2] = {MakeEntry("a", 1, '\n'), MakeEntry("b", 2, '1')};
+    const ReadBack back = ReadImage(pag::FileBytes(settings, entries, 2));
+    EXPECT_EQ(6, back.settings.eVibration);
+    ASSERT_EQ(1u, back.entries.size());
+    EXPECT_EQ(0, back.entries[0].type);
+    EXPECT_TRUE(back.aborted);
+}
+
+// ---- Pieces ----
+
+TEST(PagPieces, PieceEndsAfterLfOrWhenFull)
+{
+    struct Case {
+        std::string data;
+        size_t expected;
+    };
+    const Case cases[] = {
+        {"", 0},
+        {"abc", 3},
+        {"abc\ndef", 4},
+        {"\n\n", 1},
+        {"ab\r\ncd", 4},
+        {"a\0b\nc"s, 4},
+        {std::string(510, 'x') + "\n", 511},
+        {std::string(511, 'x') + "\n", 511},
+        {std::string(2000, 'x'), 511},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(c.expected, pag::PieceLength(c.data.data(), c.data.size())) << c.data.size();
+}
+
+// The reader of a real file must cut exactly where the in-memory splitter
+// cuts, NULs and all.
+TEST(PagPieces, ReadPieceFromAFileMatchesTheSplitter)
+{
+    const std::string inputs[] = {
+        "",
+        "Pagername:a\r\nSummer:3",
+        "Eintrag:000 x\t" + Hex32("0") + "\0\r\nEintrag:001 y\t" + Hex32("1") + "Z\r\n"s,
+        std::string(1200, 'q') + "\n" + std::string(3, '\0') + "\n",
+        "\n\n\r\n",
+    };
+    for (const std::string& input : inputs) {
+        std::FILE* file = std::tmpfile();
+        ASSERT_NE(nullptr, file);
+        std::fwrite(input.data(), 1, input.size(), file);
+        std::rewind(file);
+
+        std::vector<std::string> fromFile;
+        char piece[pag::kPieceSize + 1];
+        for (size_t n; (n = pag::ReadPiece(file, piece)) > 0;) {
+            ASSERT_LE(n, pag::kPieceSize);
+            fromFile.emplace_back(piece, n);
+        }
+        std::fclose(file);
+
+        std::vector<std::string> split;
+        for (size_t pos = 0; pos < input.size();) {
+            const size_t n = pag::PieceLength(input.data() + pos, input.size() - pos);
+            split.emplace_back(input.data() + pos, n);
+            pos += n;
+        }
+        EXPECT_EQ(split, fromFile);
+    }
+}
+
+// ---- Keys and values ----
+
+TEST(PagKeys, LineStartingWithAKeyIsThatKeyOtherwiseFixedOrderSearch)
+{
+    struct Case {
+        std::string line;
+        pag::Key expected;
+    };
+    const Case cases[] = {
+        {"Pagername:x\r\n", pag::Key::Pagername},
+        {"Summer:5\r\n", pag::Key::Summer},
+        {"Batterie:1\r\n", pag::Key::Batterie},
+        {"LEmpfang:3\r\n", pag::Key::LEmpfang},
+        {"Sprache:0\r\n", pag::Key::Sprache},
+        {"Eintrag:000 a\t", pag::Key::Eintrag},
+        // An entry whose text holds another key stays an entry.
+        {"Eintrag:003 Sprache:1\t" + Hex32("0") + "1\r\n", pag::Key::Eintrag},
+        {"Eintrag:004 x Pagername:y\r\n", pag::Key::Eintrag},
+        {"Sprache:Pagername:\r\n", pag::Key::Sprache},
+        // Not at the start: searched anywhere, the fixed order decides.
+        {"  Sprache:1\r\n", pag::Key::Sprache},
+        {"#Eintrag:1 Summer:2 Pagername:3\r\n", pag::Key::Pagername},
+        {"x Eintrag:0 LEmpfang:1\r\n", pag::Key::LEmpfang},
+        {"\xEF\xBB\xBFPagername:bom\r\n", pag::Key::Pagername},
+        // No key.
+        {"", pag::Key::None},
+        {"\r\n", pag::Key::None},
+        {"\n", pag::Key::None},
+        {"pagername:x\r\n", pag::Key::None},
+        {"Summer 5\r\n", pag::Key::None},
+        {"Eintrag", pag::Key::None},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(c.expected, pag::KeyOf(c.line.data(), c.line.size())) << c.line;
+}
+
+TEST(PagValues, ValueIsAfterTheFirstColonWithoutTheLineEnd)
+{
+    struct Case {
+        std::string line;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {"Sprache:1\r\n", "1"},
+        {"Sprache:1\n", "1"},
+        {"Sprache:1", "1"},          // last line without a line end
+        {"Sprache:\r\n", ""},
+        {"a:b:c\r\n", "b:c"},
+        {"no colon\r\n", ""},
+        {"x:1\r", "1\r"},            // a CR alone is no line end
+        {"x:a\rb\r\n", "a\rb"},      // nor is one inside the line
+        {"x:a\r\r\n", "a\r"},        // the CR type byte survives
+        {"x:a\0\r\n"s, "a\0"s},       // the NUL type byte survives
+        {"x:\0\0\n"s, "\0\0"s},
+        {"x:\n", ""},
+        {"x:", ""},
+    };
+    for (const Case& c : cases) EXPECT_EQ(c.expected, pag::ValueOf(c.line.data(), c.line.size()));
+}
+
+TEST(PagValues, EchoStopsAtTheFirstNul)
+{
+    const std::string line = "Eintrag:000 a\t" + Hex32("0") + "\0\r\n"s;
+    EXPECT_EQ("Eintrag:000 a\t" + Hex32("0"), pag::EchoText(line.data(), line.size()));
+    EXPECT_EQ("Sprache:1\r\n", pag::EchoText("Sprache:1\r\n", 11));
+}
+
+TEST(PagValues, SummerReadsLikeAtoiAndKeepsTheLowFourBits)
+{
+    struct Case {
+        std::string value;
+        uint8_t expected;
+    };
+    const Case cases[] = {
+        {"12", 12},
+        {"5", 5},
+        {"10", 10},
+        {"15", 15},
+        {"16", 0},
+        {"255", 15},
+        {"0", 0},
+        {"", 0},
+        {"abc", 0},
+        {"  7x", 7},
+        {"\t 12", 12},
+        {"1 2", 1},
+        {"+3", 3},
+        {"-1", 15},
+        {"- 1", 0},
+        {"99999999999999999999", 15},
+        {"100000000000000000000", 0},
+    };
+    for (const Case& c : cases) EXPECT_EQ(c.expected, pag::SummerBits(c.value)) << c.value;
+}
+
+TEST(PagValues, FirstCharacterSettings)
+{
+    struct Case {
+        std::string value;
+        bool battery;
+        unsigned charging;
+        bool english;
+    };
+    const Case cases[] = {
+        {"", false, 0, true},
+        {"0", false, 0, false},
+        {"1", true, 1, true},
+        {"2", false, 2, true},
+        {"3", false, 3, true},
+        {"4", false, 0, true},
+        {"10", true, 1, true},
+        {"01", false, 0, false},
+        {" 1", false, 0, true},
+        {"x", false, 0, true},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(c.battery, pag::BatteryOn(c.value)) << c.value;
+        EXPECT_EQ(c.charging, pag::ChargingBits(c.value)) << c.value;
+        EXPECT_EQ(c.english, pag::English(c.value)) << c.value;
+    }
+}
+
+// ---- Entry values ----
+
+TEST(PagEntries, EntryValueCases)
+{
+    const std::string hex = "0123456789ABCDEFfedcba9876543210";
+    const uint8_t hexBytes[16] = {0x01, 0x23, 0x45, 0x67, 0x89, 0xAB, 0xCD, 0xEF,
+                                  0xFE, 0xDC, 0xBA, 0x98, 0x76, 0x54, 0x32, 0x10};
+    const uint8_t zero[16] = {};
+    struct Case {
+        const char* what;
+        std::string value;
+        bool accepted;
+        std::string text;
+        const uint8_t* address;
+        uint8_t type;
+    };
+    const Case cases[] = {
+        {"plain", "005 Door\t" + hex + "1", true, "Door", hexBytes, '1'},
+        {"type NUL", "005 Door\t" + hex + "\0"s, true, "Door", hexBytes, 0},
+        {"no type byte", "005 Door\t" + hex, true, "Door", hexBytes, 0},
+        {"empty text", "000 \t" + hex + "7", true, "", hexBytes, '7'},
+        {"the number is not read", "042 x\t" + hex + "2", true, "x", hexBytes, '2'},
+        {"blanks in text", "000  a b \t" + hex + "2", true, " a b ", hexBytes, '2'},
+        {"TAB in text", "000 a\tb\t" + hex + "3", true, "a\tb", hexBytes, '3'},
+        {"text ends in TAB", "000 ab\t\t" + hex + "3", true, "ab\t", hexBytes, '3'},
+        {"text ends in TAB, no type", "000 ab\t\t" + hex, true, "ab\t", hexBytes, 0},
+        {"text is a TAB, type TAB", "000 \t\t" + hex + "\t", true, "\t", hexBytes, '\t'},
+        {"type is a hex digit", "000 a\t" + hex + "F", true, "a", hexBytes, 'F'},
+        {"key word in text", "000 Sprache:1\t" + hex + "1", true, "Sprache:1", hexBytes, '1'},
+        {"26 bytes", "000 " + std::string(26, 'z') + "\t" + hex + "1", true,
+         std::string(26, 'z'), hexBytes, '1'},
+        {"27 bytes", "000 " + std::string(27, 'z') + "\t" + hex + "1", false, "", zero, 0},
+        {"no blank", "000\t" + hex + "1", false, "", zero, 0},
+        {"blank only after the TAB", "000\t" + hex + " ", false, "", zero, 0},
+        {"no TAB", "000 abc", false, "", zero, 0},
+        {"empty", "", false, "", zero, 0},
+        {"31 digits", "000 a\t" + hex.substr(0, 31), false, "", zero, 0},
+        // Not the writer's shape: read from the first TAB.
+        {"trailing junk", "000 a\t" + hex + "1  \r", true, "a", hexBytes, '1'},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const pag::ParsedEntry got = pag::ParseEntryValue(c.value);
+        EXPECT_EQ(c.accepted, got.accepted);
+        if (!c.accepted) continue;
+        EXPECT_EQ(c.text, got.entry.text);
+        EXPECT_EQ(0, std::memcmp(c.address, got.entry.address, 16));
+        EXPECT_EQ(c.type, got.entry.type);
+    }
+}
+
+// Outside the writer's shape the address pairs are read as strtol in base
+// 16 reads a two-character text.
+TEST(PagEntries, OddAddressPairsReadAsStrtolWould)
+{
+    const std::string digits = "-1 F+A0x1G" + std::string(22, '0');
+    const pag::ParsedEntry got = pag::ParseEntryValue("000 a\t" + digits + "9");
+    ASSERT_TRUE(got.accepted);
+    const uint8_t expected[16] = {0xFF, 0x0F, 0x0A, 0x00, 0x01};
+    EXPECT_EQ(0, std::memcmp(expected, got.entry.address, 16));
+    EXPECT_EQ('9', got.entry.type);
+}
