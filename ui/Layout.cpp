@@ -213,7 +213,7 @@ void KalvorinFrm::CreateGUIControls()
     // GTK cannot uncheck a radio button that is alone in its group; a hidden
     // partner in the same group takes the check when the link is down.
     m_connectionOff = new wxRadioButton(connectionPanel, wxID_ANY, wxEmptyString, wxPoint(0, 0),
-                                        wxSize(1, 1), 0, wxDefaultValidator,
+                                        wxDefaultSize, 0, wxDefaultValidator,
                                         wxT("connectionOff"));
     m_connectionOff->Show(false);
     m_connectionOff->SetValue(true);
