@@ -420,15 +420,7 @@ TEST_P(PagerToPcCloseTest, CloseInARunsYield)
     // followed by a yield.
     const int sent = (k == 132) ? 133 : k;
     EXPECT_EQ(static_cast<size_t>(sent), sim::Commands().size());
-    ASSERT_TRUE(alive);
-    EXPECT_TRUE(frame->IsClosing());
-    EXPECT_FALSE(frame->IsShown());
-    EXPECT_FALSE(sim::HandleOpen());
-    EXPECT_FALSE(frame->tmrPoll->IsRunning());
-    EXPECT_FALSE(frame->tmrReconnect->IsRunning());
-    Flush();
-    EXPECT_FALSE(alive);
-    frame = nullptr;
+    ExpectClosedThenDestroyed(alive);
 }
 
 // The first text and address reads, one in the middle, the last address
@@ -454,11 +446,7 @@ TEST_F(PagerToPcTest, CloseInsideTheRunsErrorBox)
 
     ASSERT_TRUE(alive);
     EXPECT_EQ(writtenAtClose, sim::WrittenReports().size());
-    EXPECT_FALSE(sim::HandleOpen());
-    EXPECT_FALSE(frame->tmrPoll->IsRunning());
-    Flush();
-    EXPECT_FALSE(alive);
-    frame = nullptr;
+    ExpectClosedThenDestroyed(alive);
 }
 
 }  // namespace

@@ -571,18 +571,7 @@ INSTANTIATE_TEST_SUITE_P(
 // written; the window goes once the handler has returned.
 class PcToPagerCloseTest : public PcToPagerTest, public ::testing::WithParamInterface<int> {
 protected:
-    void ExpectClosedAndGone(wxWeakRef<KalvorinFrm>& alive)
-    {
-        ASSERT_TRUE(alive);
-        EXPECT_TRUE(frame->IsClosing());
-        EXPECT_FALSE(frame->IsShown());
-        EXPECT_FALSE(sim::HandleOpen());
-        EXPECT_FALSE(frame->tmrPoll->IsRunning());
-        EXPECT_FALSE(frame->tmrReconnect->IsRunning());
-        Flush();
-        EXPECT_FALSE(alive);
-        frame = nullptr;
-    }
+    void ExpectClosedAndGone(wxWeakRef<KalvorinFrm>& alive) { ExpectClosedThenDestroyed(alive); }
 };
 
 // The close arrives in the yield after command k; no box comes after it,

@@ -559,14 +559,7 @@ TEST_F(SettingsTest, CloseInsideHandlerBoxDestroysWindowAfterwards)
     wxTEST_DIALOG(Choose(frame->WxChoiceSummer, kBuzzerSilent),
                   ExpectBox(kDataTransferError).WhileShown([&] { frame->Close(); }));
 
-    ASSERT_TRUE(alive);
-    EXPECT_TRUE(frame->IsClosing());
-    EXPECT_FALSE(sim::HandleOpen());
-    EXPECT_FALSE(frame->tmrPoll->IsRunning());
-    EXPECT_FALSE(frame->tmrReconnect->IsRunning());
-    Flush();
-    EXPECT_FALSE(alive);
-    frame = nullptr;
+    ExpectClosedThenDestroyed(alive);
 }
 
 // The close comes in the error box of the settings read after a reconnect:
@@ -587,12 +580,7 @@ TEST_F(SettingsTest, CloseInsideReadSettingsBoxStartsNothing)
 
     ASSERT_TRUE(alive);
     EXPECT_EQ(writtenAtClose, sim::WrittenReports().size());
-    EXPECT_FALSE(sim::HandleOpen());
-    EXPECT_FALSE(frame->tmrPoll->IsRunning());
-    EXPECT_FALSE(frame->tmrReconnect->IsRunning());
-    Flush();
-    EXPECT_FALSE(alive);
-    frame = nullptr;
+    ExpectClosedThenDestroyed(alive);
 }
 
 }  // namespace

@@ -100,6 +100,20 @@ void GuiTest::CloseWindow()
     frame->Close();
 }
 
+void GuiTest::ExpectClosedThenDestroyed(const wxWeakRef<KalvorinFrm>& alive)
+{
+    ASSERT_TRUE(alive) << "the window was deleted while its handler still ran";
+    EXPECT_TRUE(frame->IsClosing());
+    EXPECT_FALSE(frame->IsShown());
+    EXPECT_FALSE(sim::HandleOpen());
+    EXPECT_FALSE(frame->tmrPoll->IsRunning());
+    EXPECT_FALSE(frame->tmrReconnect->IsRunning());
+    EXPECT_FALSE(frame->tmrLearn->IsRunning());
+    Flush();
+    EXPECT_FALSE(alive) << "the window was not destroyed";
+    frame = nullptr;
+}
+
 void GuiTest::Flush()
 {
     for (int i = 0; i < 3; ++i) {

@@ -8,6 +8,7 @@
 #include <wx/filedlg.h>
 #include <wx/msgdlg.h>
 #include <wx/testing.h>
+#include <wx/weakref.h>
 
 #include <functional>
 #include <string>
@@ -93,6 +94,10 @@ protected:
     void Choose(wxChoice* choice, int item);
     // Closes the window as its close box does.
     void CloseWindow();
+    // After a close that came while a handler was running: the window is
+    // still there but hidden, the device closed, no timer running; it goes
+    // once pending events have run.
+    void ExpectClosedThenDestroyed(const wxWeakRef<KalvorinFrm>& alive);
     // Runs pending events and idle work, including the deletion of
     // destroyed windows.
     void Flush();
