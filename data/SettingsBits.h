@@ -13,6 +13,9 @@ constexpr uint8_t kBitBuzzerLoud = 0x02;
 constexpr uint8_t kBitLeds = 0x04;
 constexpr uint8_t kBitBuzzerSilent = 0x08;
 
+constexpr uint8_t kBitReceiveWhileCharging = 0x01;
+constexpr uint8_t kBitStayOnAfterCharging = 0x02;
+
 // Loud wins when both buzzer bits are set.
 inline int BuzzerItemFromByte(uint8_t eVibration)
 {

@@ -1,5 +1,6 @@
 #include "data/State.h"
 
+#include <cstdio>
 #include <cstring>
 
 int32_t g_lossNoticeShown = 1;
@@ -43,6 +44,11 @@ bool SlotIsFree(const TransmitterRecord& record)
     for (uint8_t byte : record.address)
         if (byte != 0) return false;
     return true;
+}
+
+void SetCommand(const char* text)
+{
+    std::snprintf(g_command, sizeof g_command, "%s", text);
 }
 
 void SetSlotText(TransmitterRecord& record, const char* text, size_t length)

@@ -58,6 +58,9 @@ unsigned PageBase();
 // A slot is free when all 16 address bytes are zero; the type plays no part.
 bool SlotIsFree(const TransmitterRecord& record);
 
+// Puts a fixed command text into g_command.
+void SetCommand(const char* text);
+
 // Copies at most kMaxTextLength bytes of `text` (stopping at its NUL or at
 // `length`) into the record's text, NUL-terminated.
 void SetSlotText(TransmitterRecord& record, const char* text, size_t length);

@@ -280,7 +280,7 @@ void KalvorinFrm::StartPollTimer()
 
 void KalvorinFrm::QueryFirmwareVersion()
 {
-    std::snprintf(g_command, sizeof g_command, "%s", proto::kVersionQuery);
+    SetCommand(proto::kVersionQuery);
     if (SendCommand(g_command))
         g_firmwareVersion = proto::FirmwareVersion(g_answer, g_firmwareVersion);
 
@@ -334,7 +334,7 @@ void KalvorinFrm::SetConnectionStatus(int state)
 void KalvorinFrm::OnBootloaderClick(wxCommandEvent&)
 {
     RunScope scope(*this);
-    std::snprintf(g_command, sizeof g_command, "%s", proto::kBootloader);
+    SetCommand(proto::kBootloader);
     if (!SendCommand(g_command)) {
         ShowLinkError();
         return;

@@ -36,7 +36,7 @@ void ShowCountdownLabels(KalvorinFrm& frame, bool show)
 // ">Setze Lernmodus:0"; a failure is reported and the caller goes on.
 void SwitchLearnModeOff(KalvorinFrm& frame)
 {
-    std::snprintf(g_command, sizeof g_command, "%s", proto::kLearnModeOff);
+    SetCommand(proto::kLearnModeOff);
     if (!frame.SendCommand(g_command) || !proto::Contains(g_answer, proto::kTakenOver) ||
         !proto::Contains(g_answer, proto::kKeyLernmodusOff))
         frame.ShowLinkError();
@@ -120,7 +120,7 @@ void KalvorinFrm::OnLearnClick(wxCommandEvent& event)
         return;
     }
 
-    std::snprintf(g_command, sizeof g_command, "%s", proto::kLearnModeOn);
+    SetCommand(proto::kLearnModeOn);
     if (!SendCommand(g_command) || !proto::Contains(g_answer, proto::kTakenOver) ||
         !proto::Contains(g_answer, proto::kKeyLernmodus)) {
         ShowLinkError();

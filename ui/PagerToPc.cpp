@@ -16,18 +16,6 @@
 #include "link/Protocol.h"
 #include "ui/KalvorinFrm.h"
 
-namespace {
-
-constexpr uint8_t kBitReceiveWhileCharging = 0x01;
-constexpr uint8_t kBitStayOnAfterCharging = 0x02;
-
-void SetCommand(const char* text)
-{
-    std::snprintf(g_command, sizeof g_command, "%s", text);
-}
-
-}  // namespace
-
 void KalvorinFrm::OnPagerToPcClick(wxCommandEvent&)
 {
     // A close in one of the yields or in the error box leaves this window

@@ -17,9 +17,6 @@
 
 namespace {
 
-constexpr uint8_t kBitReceiveWhileCharging = 0x01;
-constexpr uint8_t kBitStayOnAfterCharging = 0x02;
-
 // SendCommand's answer holds every one of the key words.
 bool AnswerHas(const char* key1, const char* key2 = nullptr)
 {
@@ -86,9 +83,7 @@ void KalvorinFrm::OnPcToPagerClick(wxCommandEvent&)
 
     wxYield();
     if (!failed) {
-        std::snprintf(g_command, sizeof g_command, "%s",
-                      WxCheckBoxBatteriespannung->GetValue() ? proto::kSetDebugOn
-                                                             : proto::kSetDebugOff);
+        SetCommand(WxCheckBoxBatteriespannung->GetValue() ? proto::kSetDebugOn : proto::kSetDebugOff);
         if (SendCommand(g_command)) {
             SetGauge(WxGaugeDaten, ++progress);
             if (!AnswerHas(proto::kTakenOver, proto::kKeyDebug)) failed = true;
@@ -151,9 +146,7 @@ void KalvorinFrm::OnPcToPagerClick(wxCommandEvent&)
 
     wxYield();
     if (!failed) {
-        std::snprintf(g_command, sizeof g_command, "%s",
-                      WxChoiceSprache->GetSelection() != 0 ? proto::kSetEnglish
-                                                           : proto::kSetGerman);
+        SetCommand(WxChoiceSprache->GetSelection() != 0 ? proto::kSetEnglish : proto::kSetGerman);
         if (!SendCommand(g_command) || !AnswerHas(proto::kTakenOver)) {
             ShowLinkError();
             errorShown = true;

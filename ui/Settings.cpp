@@ -15,19 +15,12 @@
 
 namespace {
 
-constexpr uint8_t kBitReceiveWhileCharging = 0x01;
-constexpr uint8_t kBitStayOnAfterCharging = 0x02;
-
 // Sends the text in g_command. True when an answer came and holds `key`.
 bool Exchange(KalvorinFrm& frame, const char* key)
 {
     return frame.SendCommand(g_command) == 1 && proto::Contains(g_answer, key);
 }
 
-void SetCommand(const char* text)
-{
-    std::snprintf(g_command, sizeof g_command, "%s", text);
-}
 
 // One settings change: the command already stands in g_command.
 void SendSetting(KalvorinFrm& frame, const char* key)
