@@ -39,6 +39,11 @@ unsigned PageBase()
     return 0;
 }
 
+unsigned SlotsInUse()
+{
+    return g_slotCount < kSlotCount ? g_slotCount : kSlotCount;
+}
+
 bool SlotIsFree(const TransmitterRecord& record)
 {
     for (uint8_t byte : record.address)

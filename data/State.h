@@ -55,6 +55,10 @@ extern unsigned char g_txReport[68];
 // Table index of the first slot of the shown page, from the page flags.
 unsigned PageBase();
 
+// How many slots the loops over the table visit: g_slotCount, but never
+// past the table's end.
+unsigned SlotsInUse();
+
 // A slot is free when all 16 address bytes are zero; the type plays no part.
 bool SlotIsFree(const TransmitterRecord& record);
 

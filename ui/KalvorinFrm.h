@@ -170,6 +170,11 @@ public:
     void AppendToLog(wxRichTextCtrl* log, const wxString& text);
     // Starts the keep-alive (1000 ms), unless the window is closing.
     void StartPollTimer();
+    // g_addressText into the pager-name edit, whatever its length.
+    void ShowPagerName();
+    // Settings read from the pager or a file, shown in their controls.
+    void ShowChargingBits(int konfiguration);
+    void ShowEVibrationBits();
 
 private:
 

@@ -63,7 +63,7 @@ void ExpireCountdown(KalvorinFrm& frame)
 // The first slot (0-based) holding this address and type, or -1.
 int FindTransmitter(const uint8_t address[16], uint8_t type)
 {
-    const unsigned count = g_slotCount < kSlotCount ? g_slotCount : kSlotCount;
+    const unsigned count = SlotsInUse();
     for (unsigned slot = 0; slot < count; ++slot) {
         const TransmitterRecord& record = g_transmitters[slot];
         if (record.type == type && std::memcmp(record.address, address, 16) == 0)

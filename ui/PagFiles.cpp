@@ -30,11 +30,6 @@ const wxChar kNotWritten[] = wxT("The selected file could not be written.");
 const wxChar kUnknownData[] = wxT("Unknown data in file, abort.");
 const wxChar kReplaceQuestion[] = wxT("A file named \"%s\" already exists. Do you want to replace it?");
 
-unsigned SlotsInUse()
-{
-    return g_slotCount < kSlotCount ? unsigned(g_slotCount) : kSlotCount;
-}
-
 // A marker line in the RX log: appended and scrolled to, without repainting
 // the window.
 void LogMarker(wxRichTextCtrl* log, const wxString& text)
@@ -62,10 +57,7 @@ void ApplyLine(KalvorinFrm& frame, pag::Key key, const std::string& value, unsig
 
     case pag::Key::Pagername:
         g_addressText = FromCp1252(pag::UpToNul(value));
-        // The edit's typing limit must not cut a longer name; the refresh
-        // at the end of the reading sets the limit again.
-        frame.WxEditPagername->SetMaxLength(0);
-        frame.WxEditPagername->SetValue(g_addressText);
+        frame.ShowPagerName();
         LogMarker(log, wxT("PAGERNAME"));
         break;
 
@@ -90,9 +82,7 @@ void ApplyLine(KalvorinFrm& frame, pag::Key key, const std::string& value, unsig
         break;
 
     case pag::Key::LEmpfang: {
-        const unsigned bits = pag::ChargingBits(value);
-        frame.WxCheckBoxLadeEmpfang->SetValue((bits & 1) != 0);
-        frame.WxCheckBoxAnbleiben->SetValue((bits & 2) != 0);
+        frame.ShowChargingBits(static_cast<int>(pag::ChargingBits(value)));
         LogMarker(log, wxT("LEMPFANG"));
         break;
     }

@@ -11,7 +11,6 @@
 #include <wx/richtext/richtextctrl.h>
 
 #include "data/Cp1252.h"
-#include "data/SettingsBits.h"
 #include "data/State.h"
 #include "link/Protocol.h"
 #include "ui/KalvorinFrm.h"
@@ -29,7 +28,7 @@ void KalvorinFrm::OnPagerToPcClick(wxCommandEvent&)
 
     int progress = 0;
     int failed = 0;
-    const unsigned slots = g_slotCount < kSlotCount ? g_slotCount : kSlotCount;
+    const unsigned slots = SlotsInUse();
     const size_t textLength = g_textLength < kMaxTextLength ? g_textLength : kMaxTextLength;
 
     for (unsigned slot = 0; slot < slots && failed == 0; ++slot) {
@@ -66,13 +65,10 @@ void KalvorinFrm::OnPagerToPcClick(wxCommandEvent&)
         SetCommand(proto::kListKonfiguration);
         if (SendCommand(g_command)) {
             WxGaugeDaten->SetValue(++progress);
-            if (proto::Contains(g_answer, proto::kKeyKonfiguration)) {
-                const int value = proto::SingleDigitValue(g_answer);
-                WxCheckBoxLadeEmpfang->SetValue((value & kBitReceiveWhileCharging) != 0);
-                WxCheckBoxAnbleiben->SetValue((value & kBitStayOnAfterCharging) != 0);
-            } else {
+            if (proto::Contains(g_answer, proto::kKeyKonfiguration))
+                ShowChargingBits(proto::SingleDigitValue(g_answer));
+            else
                 failed = 1;
-            }
         } else {
             failed = 1;
         }
@@ -122,10 +118,7 @@ void KalvorinFrm::OnPagerToPcClick(wxCommandEvent&)
                 // one digit would turn 12 (LEDs, buzzer silent) into 2.
                 g_eVibration = proto::EVibrationValue(g_answer);
                 const char third = proto::EVibrationThirdChar(g_answer);
-                if (g_firmwareVersion > 19)
-                    WxChoiceSummer->SetSelection(BuzzerItemFromByte(g_eVibration));
-                WxCheckBoxVibrationsmotor->SetValue((g_eVibration & kBitVibration) != 0);
-                WxCheckBoxLEDS->SetValue((g_eVibration & kBitLeds) != 0);
+                ShowEVibrationBits();
                 WxRichTextRX->AppendText(FromCp1252(std::string("v:") + third));
 
                 SetCommand(proto::kListSprache);

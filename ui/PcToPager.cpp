@@ -65,7 +65,7 @@ void KalvorinFrm::OnPcToPagerClick(wxCommandEvent&)
     // ends with the success box.
     bool errorShown = false;
 
-    const unsigned slots = std::min<unsigned>(g_slotCount, kSlotCount);
+    const unsigned slots = SlotsInUse();
     for (unsigned slot = 0; slot < slots && !failed; ++slot) {
         wxYield();
         if (progress < static_cast<int>(g_slotCount)) SetGauge(WxGaugeDaten, ++progress);

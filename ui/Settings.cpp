@@ -21,7 +21,6 @@ bool Exchange(KalvorinFrm& frame, const char* key)
     return frame.SendCommand(g_command) == 1 && proto::Contains(g_answer, key);
 }
 
-
 // One settings change: the command already stands in g_command.
 void SendSetting(KalvorinFrm& frame, const char* key)
 {
@@ -66,10 +65,8 @@ void KalvorinFrm::ReadSettings()
             char line[16];
             std::snprintf(line, sizeof line, "v:%03i\r\n", static_cast<int>(g_eVibration));
             WxRichTextRX->AppendText(FromCp1252(std::string(line)));
-            WxChoiceSummer->SetSelection(BuzzerItemFromByte(g_eVibration));
         }
-        WxCheckBoxVibrationsmotor->SetValue((g_eVibration & kBitVibration) != 0);
-        WxCheckBoxLEDS->SetValue((g_eVibration & kBitLeds) != 0);
+        ShowEVibrationBits();
     } else {
         stepFailed = true;
     }
@@ -77,13 +74,10 @@ void KalvorinFrm::ReadSettings()
     // The charging boxes show the pager's bits; g_konfiguration keeps the
     // byte last sent.
     SetCommand(proto::kListKonfiguration);
-    if (Exchange(*this, proto::kKeyKonfiguration)) {
-        const int value = proto::SingleDigitValue(g_answer);
-        WxCheckBoxLadeEmpfang->SetValue((value & kBitReceiveWhileCharging) != 0);
-        WxCheckBoxAnbleiben->SetValue((value & kBitStayOnAfterCharging) != 0);
-    } else {
+    if (Exchange(*this, proto::kKeyKonfiguration))
+        ShowChargingBits(proto::SingleDigitValue(g_answer));
+    else
         stepFailed = true;
-    }
 
     // One box at most, after the last exchange.
     SetCommand(proto::kListSprache);
@@ -96,6 +90,21 @@ void KalvorinFrm::ReadSettings()
 
     RefreshTransmitterPage();
     StartPollTimer();
+}
+
+// The buzzer choice follows the pager only with firmware that reports its
+// buzzer bits; vibration and LEDs follow it always.
+void KalvorinFrm::ShowEVibrationBits()
+{
+    if (g_firmwareVersion > 19) WxChoiceSummer->SetSelection(BuzzerItemFromByte(g_eVibration));
+    WxCheckBoxVibrationsmotor->SetValue((g_eVibration & kBitVibration) != 0);
+    WxCheckBoxLEDS->SetValue((g_eVibration & kBitLeds) != 0);
+}
+
+void KalvorinFrm::ShowChargingBits(int konfiguration)
+{
+    WxCheckBoxLadeEmpfang->SetValue((konfiguration & kBitReceiveWhileCharging) != 0);
+    WxCheckBoxAnbleiben->SetValue((konfiguration & kBitStayOnAfterCharging) != 0);
 }
 
 void KalvorinFrm::OnBatteryVoltageClick(wxCommandEvent&)

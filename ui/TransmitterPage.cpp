@@ -36,10 +36,15 @@ void KalvorinFrm::RefreshTransmitterPage()
             WxEditID[row]->SetBackgroundColour(FullColour());
         }
     }
-    // The toolkit drops a value longer than an edit's limit altogether. A
-    // name read from a pager or a file may be longer than the 14 characters
-    // the user may type, so the limit widens to admit it: shown whole, it
-    // is stored whole again.
+    ShowPagerName();
+}
+
+// The toolkit drops a value longer than an edit's limit altogether. A name
+// read from a pager or a file may be longer than the 14 characters the user
+// may type, so the limit widens to admit it: shown whole, it is stored whole
+// again.
+void KalvorinFrm::ShowPagerName()
+{
     const unsigned long length = g_addressText.length();
     WxEditPagername->SetMaxLength(length > kPagerNameLimit ? length : kPagerNameLimit);
     WxEditPagername->SetValue(g_addressText);
