@@ -57,10 +57,13 @@ struct State {
     int writesSinceFailSet = 0;
     std::vector<Replacement> replacements;
     std::string pollAnswer;
+    int pollDelayMs = 0;
+    Wording wording = Wording::Terse;
     int latencyMs = 0;
     std::function<void(const std::string&)> onCommand;
 
     std::vector<std::vector<uint8_t>> written;
+    std::vector<std::string> delivered;
     int polls = 0;
     int reads = 0;
     int writes = 0;
@@ -269,6 +272,7 @@ int Deliver(unsigned char* data, size_t length)
     unsigned char report[kDataBytes] = {};
     const std::string& text = queue.front().text;
     std::memcpy(report, text.data(), std::min(text.size(), kDataBytes));
+    S().delivered.emplace_back(text.c_str());
     queue.pop_front();
     const size_t count = std::min(length, kDataBytes);
     std::memcpy(data, report, count);
@@ -341,7 +345,13 @@ void SetReplacement(const std::string& commandPrefix, const std::string& answer,
 }
 
 void ClearReplacements() { S().replacements.clear(); }
-void SetPollAnswer(const std::string& answer) { S().pollAnswer = answer; }
+void SetPollAnswer(const std::string& answer, int delayMs)
+{
+    S().pollAnswer = answer;
+    S().pollDelayMs = delayMs < 0 ? 0 : delayMs;
+}
+void SetWording(Wording wording) { S().wording = wording; }
+std::vector<std::string> Delivered() { return S().delivered; }
 void SetLatencyMs(int ms) { S().latencyMs = ms < 0 ? 0 : ms; }
 void QueueReport(const std::string& text) { Enqueue(text, 0); }
 void SetOnCommand(std::function<void(const std::string&)> hook) { S().onCommand = std::move(hook); }
@@ -371,6 +381,7 @@ void ClearRecord()
 {
     State& s = S();
     s.written.clear();
+    s.delivered.clear();
     s.polls = s.reads = s.writes = s.enumerations = s.opens = s.closes = 0;
 }
 
@@ -478,7 +489,7 @@ int hid_write(hid_device* dev, const unsigned char* data, size_t length)
     if (text == sim::kPoll) {
         ++s.polls;
         const bool silent = s.silentFrom > 0 && s.commandsSinceSilentSet >= s.silentFrom;
-        if (!silent && !s.pollAnswer.empty()) sim::Enqueue(s.pollAnswer, s.latencyMs);
+        if (!silent && !s.pollAnswer.empty()) sim::Enqueue(s.pollAnswer, s.pollDelayMs);
         return static_cast<int>(length);
     }
 

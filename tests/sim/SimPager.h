@@ -59,8 +59,14 @@ void SetWriteFailFromWrite(int n);
 // matching prefixes the longest wins; setting a prefix again replaces it.
 void SetReplacement(const std::string& commandPrefix, const std::string& answer, bool apply = true);
 void ClearReplacements();
-// An answer to "Poll!"; empty (the default) means none.
-void SetPollAnswer(const std::string& answer);
+// A reply to each keep-alive ("Poll!"), readable `delayMs` after it was
+// written (0: at once); an empty text means no reply at all.
+void SetPollAnswer(const std::string& answer, int delayMs = 0);
+// The text around the key words and values, which is the pager's own.
+// Both wordings carry every key word and value where the tool looks for
+// them; Wordy wraps them in more of the pager's own text.
+enum class Wording { Terse, Wordy };
+void SetWording(Wording wording);
 // Answers become readable only this many milliseconds after the command.
 void SetLatencyMs(int ms);
 // An unasked input report (a learn report, a stray answer), readable at once.
@@ -76,6 +82,9 @@ void SetOnCommand(std::function<void(const std::string&)> hook);
 const std::vector<std::vector<uint8_t>>& WrittenReports();
 // The texts of the written reports (up to their first NUL), keep-alives left out.
 std::vector<std::string> Commands();
+// The texts of the input reports that hid_read delivered, in order: answers,
+// keep-alive replies and unasked reports alike (each up to its first NUL).
+std::vector<std::string> Delivered();
 // The number of keep-alives written.
 int PollCount();
 int ReadCount();       // calls of hid_read
