@@ -1,6 +1,7 @@
 #include "tests/support/GuiTest.h"
 
 #include <wx/app.h>
+#include <wx/evtloop.h>
 #include <wx/utils.h>
 #include <wx/button.h>
 #include <wx/checkbox.h>
@@ -120,6 +121,36 @@ void GuiTest::Flush()
         wxTheApp->ProcessPendingEvents();
         wxTheApp->ProcessIdle();
     }
+}
+
+namespace {
+
+// The program's event loop with one check more. A handler that yields and
+// is started from another handler's yield yields inside that yield: the
+// first run stands still, half done, while the second runs through. The
+// toolkit lets that pass silently, so the loop reports it.
+class NestedYieldCheckingLoop : public wxGUIEventLoop {
+public:
+    bool YieldFor(long eventsToProcess) override
+    {
+        if (IsYielding()) ADD_FAILURE() << "wxYield called inside a yield";
+        return wxGUIEventLoop::YieldFor(eventsToProcess);
+    }
+};
+
+}  // namespace
+
+void GuiTest::RunInEventLoop(const std::function<void()>& action)
+{
+    NestedYieldCheckingLoop loop;
+    bool ran = false;
+    wxTheApp->CallAfter([&] {
+        action();
+        ran = true;
+        loop.Exit();
+    });
+    loop.Run();
+    EXPECT_TRUE(ran) << "the event loop ended before the action returned";
 }
 
 std::string GuiTest::TxLog() const

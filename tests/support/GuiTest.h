@@ -101,6 +101,12 @@ protected:
     // Runs pending events and idle work, including the deletion of
     // destroyed windows.
     void Flush();
+    // Runs `action` inside a running event loop, as the program's handlers
+    // run, and returns once it has returned. Events queued meanwhile are
+    // dispatched by that loop and by the handler's yields. A yield inside a
+    // yield fails the test: elsewhere each wxYield runs a loop of its own,
+    // and a handler started inside another's yield goes unnoticed.
+    void RunInEventLoop(const std::function<void()>& action);
 
     std::string TxLog() const;
     std::string RxLog() const;
