@@ -224,11 +224,10 @@ bool KalvorinFrm::TryOpenPager()
 void KalvorinFrm::RunConnectSequence()
 {
     RunScope scope(*this);
-    m_connectSequenceRunning = true;
+    const ExclusiveRun run(*this);
     QueryFirmwareVersion();
     SetTextLimits();
     ReadSettings();
-    m_connectSequenceRunning = false;
 }
 
 void KalvorinFrm::Connect()
@@ -247,7 +246,8 @@ void KalvorinFrm::Connect()
 
 void KalvorinFrm::OnReconnectTimer(wxTimerEvent&)
 {
-    if (m_connectSequenceRunning || m_closing) return;
+    // A transfer, a file read or another connect sequence ends first.
+    if (ExclusiveRunActive() || m_closing) return;
     if (!TryOpenPager()) return;
     tmrReconnect->Stop();
     RunConnectSequence();

@@ -112,3 +112,13 @@ KalvorinFrm::RunScope::~RunScope()
         m_frame.Destroy();
     }
 }
+
+KalvorinFrm::ExclusiveRun::ExclusiveRun(KalvorinFrm& frame) : m_frame(frame)
+{
+    ++m_frame.m_exclusiveRuns;
+}
+
+KalvorinFrm::ExclusiveRun::~ExclusiveRun()
+{
+    --m_frame.m_exclusiveRuns;
+}

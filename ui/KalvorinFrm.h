@@ -152,6 +152,22 @@ protected:
         KalvorinFrm& m_frame;
     };
 
+    // Held by a run that works through many steps with yields or boxes
+    // between them: the connect sequence with its settings read, both
+    // transfers, reading a file. While one is held, reconnect ticks and
+    // transfer clicks do nothing, so no such run starts inside another.
+    class ExclusiveRun {
+    public:
+        explicit ExclusiveRun(KalvorinFrm& frame);
+        ~ExclusiveRun();
+        ExclusiveRun(const ExclusiveRun&) = delete;
+        ExclusiveRun& operator=(const ExclusiveRun&) = delete;
+
+    private:
+        KalvorinFrm& m_frame;
+    };
+    bool ExclusiveRunActive() const { return m_exclusiveRuns > 0; }
+
 private:
     // Link helpers.
     bool TryOpenPager();
@@ -185,7 +201,7 @@ private:
     wxRadioButton* m_connectionOff = nullptr;  // see CreateGUIControls
     bool m_closing = false;
     int m_runDepth = 0;
-    bool m_connectSequenceRunning = false;
+    int m_exclusiveRuns = 0;
 
     wxDECLARE_EVENT_TABLE();
 };

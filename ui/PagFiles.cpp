@@ -169,6 +169,7 @@ void KalvorinFrm::OnOpenFileClick(wxCommandEvent&)
         return;
     }
     if (IsClosing()) return;
+    const ExclusiveRun reading(*this);
 
     std::FILE* file = wxFopen(dlgOpen->GetPath(), wxT("rb"));
     if (!file) {

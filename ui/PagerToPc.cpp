@@ -17,10 +17,13 @@
 
 void KalvorinFrm::OnPagerToPcClick(wxCommandEvent&)
 {
+    // A click that comes in another run's yield or box starts nothing.
+    if (ExclusiveRunActive()) return;
     // A close in one of the yields or in the error box leaves this window
     // alive (hidden) until we return; SendCommand then fails at once, so
     // the run ends through its ordinary failure path.
     RunScope scope(*this);
+    const ExclusiveRun run(*this);
 
     g_dataEntered = 1;
     EnableControls(false);

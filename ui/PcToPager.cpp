@@ -41,7 +41,10 @@ int BuzzerItemToSend(int selection)
 
 void KalvorinFrm::OnPcToPagerClick(wxCommandEvent&)
 {
+    // A click that comes in another run's yield or box starts nothing.
+    if (ExclusiveRunActive()) return;
     RunScope scope(*this);
+    const ExclusiveRun run(*this);
     tmrPoll->Stop();
 
     if (g_dataEntered == 0) {
