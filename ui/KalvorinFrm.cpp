@@ -113,12 +113,14 @@ KalvorinFrm::RunScope::~RunScope()
     }
 }
 
-KalvorinFrm::ExclusiveRun::ExclusiveRun(KalvorinFrm& frame) : m_frame(frame)
+KalvorinFrm::ExclusiveRun::ExclusiveRun(KalvorinFrm& frame, Kind kind) : m_frame(frame), m_kind(kind)
 {
     ++m_frame.m_exclusiveRuns;
+    if (m_kind == kLoadsTable) ++m_frame.m_loadRuns;
 }
 
 KalvorinFrm::ExclusiveRun::~ExclusiveRun()
 {
     --m_frame.m_exclusiveRuns;
+    if (m_kind == kLoadsTable) --m_frame.m_loadRuns;
 }

@@ -158,13 +158,17 @@ protected:
     // transfer clicks do nothing, so no such run starts inside another.
     class ExclusiveRun {
     public:
-        explicit ExclusiveRun(KalvorinFrm& frame);
+        // A load fills the table while the rows still show the old one,
+        // until its closing refresh.
+        enum Kind { kKeepsTable, kLoadsTable };
+        explicit ExclusiveRun(KalvorinFrm& frame, Kind kind = kKeepsTable);
         ~ExclusiveRun();
         ExclusiveRun(const ExclusiveRun&) = delete;
         ExclusiveRun& operator=(const ExclusiveRun&) = delete;
 
     private:
         KalvorinFrm& m_frame;
+        Kind m_kind;
     };
     bool ExclusiveRunActive() const { return m_exclusiveRuns > 0; }
 
@@ -202,6 +206,7 @@ private:
     bool m_closing = false;
     int m_runDepth = 0;
     int m_exclusiveRuns = 0;
+    int m_loadRuns = 0;
 
     wxDECLARE_EVENT_TABLE();
 };

@@ -101,6 +101,8 @@ void HandleLearnReport(KalvorinFrm& frame)
     }
 
     FinishLearning(frame);
+    // Typed during the countdown: kept, in the learned slot too.
+    frame.StoreEditsToTable();
     frame.RefreshTransmitterPage();
 }
 

@@ -169,7 +169,7 @@ void KalvorinFrm::OnOpenFileClick(wxCommandEvent&)
         return;
     }
     if (IsClosing()) return;
-    const ExclusiveRun reading(*this);
+    const ExclusiveRun reading(*this, ExclusiveRun::kLoadsTable);
 
     std::FILE* file = wxFopen(dlgOpen->GetPath(), wxT("rb"));
     if (!file) {

@@ -23,7 +23,7 @@ void KalvorinFrm::OnPagerToPcClick(wxCommandEvent&)
     // alive (hidden) until we return; SendCommand then fails at once, so
     // the run ends through its ordinary failure path.
     RunScope scope(*this);
-    const ExclusiveRun run(*this);
+    const ExclusiveRun run(*this, ExclusiveRun::kLoadsTable);
 
     g_dataEntered = 1;
     EnableControls(false);

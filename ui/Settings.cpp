@@ -88,6 +88,9 @@ void KalvorinFrm::ReadSettings()
         ShowLinkError();
     }
 
+    // A settings read brings no slot data: texts typed and not stored yet
+    // stay. The pager name shown is the pager's.
+    StoreMessageEdits();
     RefreshTransmitterPage();
     StartPollTimer();
 }

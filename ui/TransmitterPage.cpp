@@ -50,9 +50,13 @@ void KalvorinFrm::ShowPagerName()
     WxEditPagername->SetValue(g_addressText);
 }
 
-// The message edits into the slots of the page shown now.
+// The message edits into the slots of the page shown now. While the pager
+// or a file is read into the table, the rows still show the old table:
+// storing them would overwrite what came in, which the load's own refresh
+// shows at its end.
 void KalvorinFrm::StoreMessageEdits()
 {
+    if (m_loadRuns > 0) return;
     const unsigned base = PageBase();
     for (int row = 0; row < kRowCount; ++row) {
         const std::string bytes = ToCp1252(WxEditT[row]->GetValue());
@@ -62,6 +66,7 @@ void KalvorinFrm::StoreMessageEdits()
 
 void KalvorinFrm::StoreEditsToTable()
 {
+    if (m_loadRuns > 0) return;
     StoreMessageEdits();
     g_addressText = WxEditPagername->GetValue();
 }

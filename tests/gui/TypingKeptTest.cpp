@@ -1,0 +1,246 @@
+// Texts typed into the rows and not stored yet survive every refresh that
+// brings no new slot data: a reconnect's settings read and a learn report.
+#include "tests/support/GuiTest.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <functional>
+#include <ostream>
+#include <string>
+
+#include <wx/button.h>
+#include <wx/checkbox.h>
+#include <wx/filefn.h>
+#include <wx/radiobut.h>
+#include <wx/textctrl.h>
+
+#include "data/Cp1252.h"
+#include "data/State.h"
+
+namespace {
+
+const wxString kSuccess = wxT("Data transfer successful.");
+const wxString kOverwriteQuestion =
+    wxT("No data has been entered yet. Are you sure you want to overwrite the pager's memory?");
+
+void FillAddress(uint8_t address[16], uint8_t seed)
+{
+    for (int i = 0; i < 16; ++i) address[i] = static_cast<uint8_t>(seed + 1 + i * 0x11);
+}
+
+class TypingKeptTest : public GuiTest {
+protected:
+    // "PC -> Pager" run to its success box; `ask`: the overwrite question
+    // comes first and is answered Yes.
+    void WriteToPager(bool ask)
+    {
+        if (ask) {
+            wxTEST_DIALOG(Click(frame->WxButtonPcPager),
+                          ExpectBox(kOverwriteQuestion, wxT("Notice"), wxID_YES),
+                          ExpectBox(kSuccess, wxT("Success")));
+        } else {
+            wxTEST_DIALOG(Click(frame->WxButtonPcPager), ExpectBox(kSuccess, wxT("Success")));
+        }
+    }
+};
+
+// ---- A reconnect reads the settings, not the slots ----
+
+struct ReconnectCase {
+    const char* name;
+    bool secondPage;
+    // Unplugs, re-plugs and lets the window reconnect.
+    std::function<void(GuiTest&, KalvorinFrm&)> reconnect;
+};
+
+void PrintTo(const ReconnectCase& c, std::ostream* os) { *os << c.name; }
+
+class TypingKeptReconnectTest : public TypingKeptTest,
+                                public ::testing::WithParamInterface<ReconnectCase> {
+public:
+    static void TickIn(GuiTest& test, wxTimer* timer) { static_cast<TypingKeptReconnectTest&>(test).Tick(timer); }
+    static void ClickIn(GuiTest& test, wxWindow* control)
+    {
+        static_cast<TypingKeptReconnectTest&>(test).Click(control);
+    }
+};
+
+TEST_P(TypingKeptReconnectTest, TextsSurviveAndAreWritten)
+{
+    const ReconnectCase& c = GetParam();
+    sim::GetMemory().name = "Im Pager";
+    MakeConnectedFrame();
+    if (c.secondPage) Click(frame->WxRadioButton17B32);
+    const unsigned base = c.secondPage ? 16 : 0;
+    frame->WxEditT[0]->ChangeValue(wxT("Erste Zeile"));
+    frame->WxEditT[15]->ChangeValue(wxString::FromUTF8("Letzte Zeile \xC3\xA4"));
+    frame->WxEditPagername->ChangeValue(wxT("Getippt"));
+    sim::GetMemory().name = "Neu im Pager";
+
+    c.reconnect(*this, *frame);
+    ASSERT_NE(nullptr, g_dev);
+    ASSERT_FALSE(frame->tmrReconnect->IsRunning());
+
+    EXPECT_EQ(wxT("Erste Zeile"), frame->WxEditT[0]->GetValue());
+    EXPECT_EQ(wxString::FromUTF8("Letzte Zeile \xC3\xA4"), frame->WxEditT[15]->GetValue());
+    // The pager name is the one the pager has just given.
+    EXPECT_EQ(FromCp1252(sim::GetMemory().name), frame->WxEditPagername->GetValue());
+
+    // The loss forgot that data was entered: the question comes first.
+    WriteToPager(true);
+    const sim::Memory& pager = sim::GetMemory();
+    EXPECT_EQ("Erste Zeile", pager.slots[base].text);
+    EXPECT_EQ("Letzte Zeile \xE4", pager.slots[base + 15].text);
+    EXPECT_EQ("Neu im Pager", pager.name);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ways, TypingKeptReconnectTest,
+    ::testing::Values(
+        // The keep-alive finds the pager gone; reconnect ticks bring it back.
+        ReconnectCase{"AfterKeepAliveLoss", false,
+                      [](GuiTest& test, KalvorinFrm& frame) {
+                          sim::Unplug();
+                          TypingKeptReconnectTest::TickIn(test, frame.tmrPoll);
+                          ASSERT_EQ(nullptr, g_dev);
+                          TypingKeptReconnectTest::TickIn(test, frame.tmrReconnect);
+                          ASSERT_EQ(nullptr, g_dev);
+                          sim::Plug();
+                          TypingKeptReconnectTest::TickIn(test, frame.tmrReconnect);
+                      }},
+        // A setting changed after the pager went: it comes back while the
+        // error box of that change is up.
+        ReconnectCase{"InsideAnErrorBoxOnPage2", true,
+                      [](GuiTest& test, KalvorinFrm& frame) {
+                          sim::Unplug();
+                          wxTEST_DIALOG(TypingKeptReconnectTest::ClickIn(test, frame.WxCheckBoxBatteriespannung),
+                                        ExpectBox(kLongLossNotice).WhileShown([&] {
+                                            sim::Plug();
+                                            TypingKeptReconnectTest::TickIn(test, frame.tmrReconnect);
+                                        }));
+                      }}),
+    [](const ::testing::TestParamInfo<ReconnectCase>& info) { return std::string(info.param.name); });
+
+// ---- A learn report stores the edits before the page is redrawn ----
+
+class TypingKeptLearnTest : public TypingKeptTest, public ::testing::WithParamInterface<bool> {};
+
+// Text typed while the countdown runs, in the learning row and in another,
+// and a pager name: all kept, whether the transmitter is stored or refused
+// as one the table holds already.
+TEST_P(TypingKeptLearnTest, TypingDuringTheCountdownIsKept)
+{
+    const bool duplicate = GetParam();
+    MakeConnectedFrame();
+    uint8_t address[16];
+    FillAddress(address, 0x40);
+    if (duplicate) {
+        std::memcpy(g_transmitters[40].address, address, 16);
+        g_transmitters[40].type = 'B';
+    }
+    Click(frame->WxButtonL[2]);
+    ASSERT_TRUE(frame->tmrLearn->IsRunning());
+    Tick(frame->tmrLearn, 5);
+
+    frame->WxEditT[2]->ChangeValue(wxT("Garage"));
+    frame->WxEditT[4]->ChangeValue(wxT("Keller"));
+    frame->WxEditPagername->ChangeValue(wxT("Haus"));
+    sim::QueueReport(sim::LearnReport(address, 'B'));
+    if (duplicate) {
+        wxTEST_DIALOG(Tick(frame->tmrLearn),
+                      ExpectBox(wxT("The Transmitter already exist at position 41"), wxT("Notice")));
+    } else {
+        Tick(frame->tmrLearn);
+    }
+    ASSERT_FALSE(frame->tmrLearn->IsRunning());
+
+    EXPECT_EQ(wxT("Garage"), frame->WxEditT[2]->GetValue());
+    EXPECT_EQ(wxT("Keller"), frame->WxEditT[4]->GetValue());
+    EXPECT_EQ(wxT("Haus"), frame->WxEditPagername->GetValue());
+    EXPECT_STREQ("Garage", g_transmitters[2].text);
+    EXPECT_STREQ("Keller", g_transmitters[4].text);
+    EXPECT_EQ(wxT("Haus"), g_addressText);
+    EXPECT_EQ(duplicate ? wxT("free") : wxT("full"), frame->WxEditID[2]->GetValue());
+    if (duplicate) return;
+
+    // The text and the learned address reach the pager together.
+    WriteToPager(false);
+    const sim::Slot& slot = sim::GetMemory().slots[2];
+    EXPECT_EQ("Garage", slot.text);
+    EXPECT_EQ(0, std::memcmp(address, slot.address, 16));
+    EXPECT_EQ('B', slot.type);
+    EXPECT_EQ("Keller", sim::GetMemory().slots[4].text);
+    EXPECT_EQ("Haus", sim::GetMemory().name);
+}
+
+INSTANTIATE_TEST_SUITE_P(Reports, TypingKeptLearnTest, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                             return std::string(info.param ? "Duplicate" : "Stored");
+                         });
+
+// ---- While a load fills the table, the rows show the old one ----
+
+// A learn report that comes in a yield of "Pager -> PC", once slots 0..9
+// have been read: the rows still show what was there before the run, and
+// storing them would overwrite the texts just read.
+TEST_F(TypingKeptTest, LearnReportDuringPagerToPcKeepsWhatWasRead)
+{
+    sim::Memory& pager = sim::GetMemory();
+    for (unsigned slot = 0; slot < kSlotCount; ++slot) pager.slots[slot].text = "Pager " + std::to_string(slot);
+    MakeConnectedFrame();
+    Click(frame->WxButtonL[1]);
+    ASSERT_TRUE(frame->tmrLearn->IsRunning());
+    frame->WxEditT[0]->ChangeValue(wxT("vorher"));
+    uint8_t address[16];
+    FillAddress(address, 0x60);
+    int seen = 0;
+    sim::SetOnCommand([&](const std::string&) {
+        if (++seen != 20) return;  // slot 9's address: its answer is read first
+        sim::QueueReport(sim::LearnReport(address, 'L'));
+        wxQueueEvent(frame, new wxTimerEvent(*frame->tmrLearn));
+    });
+
+    Click(frame->WxButtonPagerPc);
+    sim::SetOnCommand(nullptr);
+
+    ASSERT_FALSE(frame->tmrLearn->IsRunning()) << "the report was not handled";
+    EXPECT_EQ(0, std::memcmp(address, g_transmitters[1].address, 16));
+    for (unsigned slot = 0; slot < kSlotCount; ++slot)
+        EXPECT_EQ("Pager " + std::to_string(slot), std::string(g_transmitters[slot].text)) << "slot " << slot;
+    EXPECT_EQ(wxT("Pager 0"), frame->WxEditT[0]->GetValue());
+}
+
+// A learn report while the box of a file read that stopped at an unknown
+// line is up: the rows show the file's texts only after the box.
+TEST_F(TypingKeptTest, LearnReportInsideAFileReadsBoxKeepsWhatWasRead)
+{
+    MakeConnectedFrame();
+    Click(frame->WxButtonL[1]);
+    ASSERT_TRUE(frame->tmrLearn->IsRunning());
+    frame->WxEditT[0]->ChangeValue(wxT("vorher"));
+    char folder[] = "/tmp/kalvorin-typing-XXXXXX";
+    ASSERT_NE(nullptr, mkdtemp(folder));
+    const std::string path = std::string(folder) + "/data.pag";
+    std::FILE* file = std::fopen(path.c_str(), "wb");
+    ASSERT_NE(nullptr, file);
+    std::fputs(("Eintrag:000 Geladen\t" + std::string(32, '7') + "A\r\nUnsinn\r\n").c_str(), file);
+    std::fclose(file);
+    uint8_t address[16];
+    FillAddress(address, 0x61);
+
+    wxTEST_DIALOG(Click(frame->WxButtonOeffnen), ExpectFile(wxString::FromUTF8(path)),
+                  ExpectBox(wxT("Unknown data in file, abort.")).WhileShown([&] {
+                      sim::QueueReport(sim::LearnReport(address, 'L'));
+                      Tick(frame->tmrLearn);
+                  }));
+    wxRemoveFile(wxString::FromUTF8(path));
+    wxRmdir(wxString::FromUTF8(folder));
+
+    ASSERT_FALSE(frame->tmrLearn->IsRunning()) << "the report was not handled";
+    EXPECT_EQ(0, std::memcmp(address, g_transmitters[1].address, 16));
+    EXPECT_STREQ("Geladen", g_transmitters[0].text);
+    EXPECT_EQ(wxT("Geladen"), frame->WxEditT[0]->GetValue());
+}
+
+}  // namespace
