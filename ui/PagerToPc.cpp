@@ -25,7 +25,6 @@ void KalvorinFrm::OnPagerToPcClick(wxCommandEvent&)
     RunScope scope(*this);
     const ExclusiveRun run(*this, ExclusiveRun::kLoadsTable);
 
-    g_dataEntered = 1;
     EnableControls(false);
     tmrPoll->Stop();
 
@@ -62,6 +61,8 @@ void KalvorinFrm::OnPagerToPcClick(wxCommandEvent&)
             }
         }
     }
+    // Only a table read whole counts as data to write back without asking.
+    if (failed == 0) g_dataEntered = 1;
 
     wxYield();
     if (failed == 0) {

@@ -284,6 +284,8 @@ TEST_P(PagerToPcStopTest, StopsAtSlot10)
     // No settings were read.
     EXPECT_EQ(nameBefore, g_addressText);
     EXPECT_FALSE(frame->WxCheckBoxBatteriespannung->GetValue());
+    // Not all of the table came in: the overwrite question stays armed.
+    EXPECT_EQ(0, g_dataEntered);
     EXPECT_TRUE(sim::HandleOpen());
     ExpectRunEnded();
 }
@@ -300,6 +302,48 @@ const AddressCase kAddressCases[] = {
 INSTANTIATE_TEST_SUITE_P(Answers, PagerToPcStopTest, ::testing::ValuesIn(kAddressCases),
                          [](const ::testing::TestParamInfo<AddressCase>& info) {
                              return std::string(info.param.id);
+                         });
+
+// A run that stops at slot 3 with the link up leaves the overwrite question
+// as it was: armed, the next "PC -> Pager" asks, and No leaves the pager's
+// memory as it is; disarmed by earlier data, it stays so.
+class PagerToPcStopFlagTest : public PagerToPcTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(PagerToPcStopFlagTest, StoppedRunLeavesTheFlag)
+{
+    const int before = GetParam();
+    Connect();
+    g_dataEntered = before;
+    sim::SetReplacement(">LeseA:3", "Pos:3 Ende");
+    wxTEST_DIALOG(Click(frame->WxButtonPagerPc), ExpectBox(kDataTransferError));
+    ASSERT_EQ(SlotCommands(4), sim::Commands());
+    ASSERT_TRUE(sim::HandleOpen());
+    EXPECT_EQ(before, g_dataEntered);
+    if (before != 0) return;
+
+    const sim::Memory pager = sim::GetMemory();
+    sim::ClearRecord();
+    wxTEST_DIALOG(Click(frame->WxButtonPcPager),
+                  ExpectBox(wxT("No data has been entered yet. Are you sure you want to overwrite the "
+                                "pager's memory?"),
+                            wxT("Notice"), wxID_NO));
+    EXPECT_TRUE(sim::Commands().empty());
+    const sim::Memory& now = sim::GetMemory();
+    for (unsigned i = 0; i < 64; ++i) {
+        EXPECT_EQ(pager.slots[i].text, now.slots[i].text) << "slot " << i;
+        EXPECT_EQ(0, std::memcmp(pager.slots[i].address, now.slots[i].address, 16)) << "slot " << i;
+        EXPECT_EQ(pager.slots[i].type, now.slots[i].type) << "slot " << i;
+    }
+    EXPECT_EQ(pager.name, now.name);
+    EXPECT_EQ(pager.debug, now.debug);
+    EXPECT_EQ(pager.eVibration, now.eVibration);
+    EXPECT_EQ(pager.konfiguration, now.konfiguration);
+    EXPECT_EQ(pager.sprache, now.sprache);
+}
+
+INSTANTIATE_TEST_SUITE_P(FlagBefore, PagerToPcStopFlagTest, ::testing::Values(0, 1),
+                         [](const ::testing::TestParamInfo<int>& info) {
+                             return std::string(info.param ? "Set" : "Clear");
                          });
 
 // Digits in either case, pairs in order, the type right after them.
@@ -377,6 +421,8 @@ TEST_P(PagerToPcStepTest, OneBoxAndLaterStepsSkipped)
     EXPECT_EQ(c.failStep > 3, frame->WxCheckBoxLEDS->GetValue());
     EXPECT_EQ(0, frame->WxChoiceSprache->GetSelection());
     for (unsigned i = 0; i < 64; ++i) ExpectSlotFromPager(i);
+    // The whole table came in: written back without the question.
+    EXPECT_EQ(1, g_dataEntered);
     EXPECT_TRUE(sim::HandleOpen());
     ExpectRunEnded();
 }
