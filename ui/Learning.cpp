@@ -115,7 +115,9 @@ void KalvorinFrm::OnLearnClick(wxCommandEvent& event)
 
     const int row = RowOfId(kLearnButtonIds, event.GetId());
     if (row < 0) return;
-    g_learnSlot = static_cast<uint8_t>(PageBase() + static_cast<unsigned>(row));
+    // Taken over only once the pager is learning: a click that fails leaves
+    // a running countdown on its own slot.
+    const auto slot = static_cast<uint8_t>(PageBase() + static_cast<unsigned>(row));
 
     if (!g_dev) {
         ShowMessageBox(wxT("There is no pager connected"), wxT("Notice"));
@@ -132,6 +134,7 @@ void KalvorinFrm::OnLearnClick(wxCommandEvent& event)
 
     // A click during a countdown starts it afresh for the new slot: the
     // seconds go back to 10 too, so the label never jumps back down.
+    g_learnSlot = slot;
     ResetCounters();
     WxStaticTextZeit->Show(true);
     WxStaticTextLernen->SetLabel(wxT("10 seconds"));

@@ -3,6 +3,7 @@
 #include "tests/support/GuiTest.h"
 
 #include <wx/button.h>
+#include <wx/checkbox.h>
 #include <wx/radiobut.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
@@ -409,10 +410,11 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(LearningTest, ClickWithoutPagerOnlyTellsSo)
 {
     MakeFrame();
+    g_learnSlot = 9;
     wxTEST_DIALOG(Click(frame->WxButtonL[6]),
                   ExpectBox(wxT("There is no pager connected"), wxT("Notice")));
     EXPECT_TRUE(sim::Commands().empty());
-    EXPECT_EQ(6, g_learnSlot);
+    EXPECT_EQ(9, g_learnSlot);  // a click that starts nothing chooses no slot
     ExpectIdle();
 }
 
@@ -535,6 +537,91 @@ TEST_F(LearningTest, ClickDuringCountdownRestartsItForTheNewSlot)
     EXPECT_TRUE(SlotIsFree(g_transmitters[0]));
     ExpectIdle();
 }
+
+// A Learn click during a countdown that does not get the pager learning
+// changes nothing: the countdown goes on for the slot it was started for,
+// and the next report lands there.
+enum class FailedClick { kNoLernmodus, kNoUebernommen, kCommandNotSent, kNoPager };
+
+std::string FailedClickName(FailedClick failure)
+{
+    switch (failure) {
+    case FailedClick::kNoLernmodus: return "NoLernmodus";
+    case FailedClick::kNoUebernommen: return "NoUebernommen";
+    case FailedClick::kCommandNotSent: return "CommandNotSent";
+    case FailedClick::kNoPager: return "NoPager";
+    }
+    return "";
+}
+
+void PrintTo(FailedClick failure, std::ostream* os) { *os << FailedClickName(failure); }
+
+class LearningFailedClickTest : public LearningTest, public ::testing::WithParamInterface<FailedClick> {
+protected:
+    // The click on row 6, failing as the case says. True when the link
+    // was lost on the way.
+    bool FailingClick()
+    {
+        switch (GetParam()) {
+        case FailedClick::kNoLernmodus:
+        case FailedClick::kNoUebernommen:
+            sim::SetReplacement(kLearnOn, GetParam() == FailedClick::kNoLernmodus ? "Setze uebernommen"
+                                                                                  : "Setze Lernmodus : 1");
+            wxTEST_DIALOG(Click(frame->WxButtonL[5]), ExpectBox(kDataTransferError));
+            sim::ClearReplacements();
+            return false;
+        case FailedClick::kCommandNotSent:
+            sim::SetWriteFailFromWrite(2);  // its keep-alive goes, the command does not
+            wxTEST_DIALOG(Click(frame->WxButtonL[5]), ExpectBox(kDataTransferError));
+            sim::SetWriteFailFromWrite(0);
+            return true;
+        case FailedClick::kNoPager:
+            sim::Unplug();
+            wxTEST_DIALOG(Click(frame->WxCheckBoxBatteriespannung), ExpectBox(kLongLossNotice));
+            wxTEST_DIALOG(Click(frame->WxButtonL[5]),
+                          ExpectBox(wxT("There is no pager connected"), wxT("Notice")));
+            sim::Plug();
+            return true;
+        }
+        return false;
+    }
+};
+
+TEST_P(LearningFailedClickTest, CountdownKeepsItsSlot)
+{
+    StartLearning(1);
+    Tick(frame->tmrLearn, 15);
+    ASSERT_EQ(" 9 seconds", Label(frame->WxStaticTextLernen));
+    const int ticks = g_learnTicks;
+
+    const bool linkLost = FailingClick();
+
+    EXPECT_EQ(0, g_learnSlot);
+    EXPECT_EQ(ticks, g_learnTicks);
+    EXPECT_EQ(9, g_learnSeconds);
+    EXPECT_EQ(" 9 seconds", Label(frame->WxStaticTextLernen));
+    ExpectStillCounting();
+    if (linkLost) {
+        ASSERT_EQ(nullptr, g_dev);
+        Tick(frame->tmrReconnect);
+        ASSERT_NE(nullptr, g_dev);
+    }
+
+    Tick(frame->tmrLearn);
+    const Address a = MakeAddress(14);
+    sim::QueueReport(sim::LearnReport(a.data(), 'B'));
+    Tick(frame->tmrLearn);
+    EXPECT_TRUE(Holds(0, a, 'B'));
+    EXPECT_TRUE(SlotIsFree(g_transmitters[5]));
+    ExpectIdle();
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, LearningFailedClickTest,
+                         ::testing::Values(FailedClick::kNoLernmodus, FailedClick::kNoUebernommen,
+                                           FailedClick::kCommandNotSent, FailedClick::kNoPager),
+                         [](const ::testing::TestParamInfo<FailedClick>& info) {
+                             return FailedClickName(info.param);
+                         });
 
 TEST_F(LearningTest, ClosingDuringCountdownStopsReadingAndWriting)
 {
