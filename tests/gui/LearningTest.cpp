@@ -147,6 +147,17 @@ protected:
         EXPECT_TRUE(frame->WxStaticTextLernen->IsShown());
         EXPECT_EQ(0, CountCommand(kLearnOff));
     }
+
+    // The next report ends the countdown in `slot`; `other` stays free.
+    void ExpectNextReportIn(unsigned slot, unsigned other, uint8_t seed)
+    {
+        const Address a = MakeAddress(seed);
+        sim::QueueReport(sim::LearnReport(a.data(), 'B'));
+        Tick(frame->tmrLearn);
+        EXPECT_TRUE(Holds(slot, a, 'B'));
+        EXPECT_TRUE(SlotIsFree(g_transmitters[other]));
+        ExpectIdle();
+    }
 };
 
 // The label for each tick, a read on exactly 99 ticks (none on the tick that
@@ -530,12 +541,7 @@ TEST_F(LearningTest, ClickDuringCountdownRestartsItForTheNewSlot)
     Tick(frame->tmrLearn);
     EXPECT_EQ(" 9 seconds", Label(frame->WxStaticTextLernen));
 
-    const Address a = MakeAddress(10);
-    sim::QueueReport(sim::LearnReport(a.data(), 'B'));
-    Tick(frame->tmrLearn);
-    EXPECT_TRUE(Holds(1, a, 'B'));
-    EXPECT_TRUE(SlotIsFree(g_transmitters[0]));
-    ExpectIdle();
+    ExpectNextReportIn(1, 0, 10);
 }
 
 // A Learn click during a countdown that does not get the pager learning
@@ -608,12 +614,7 @@ TEST_P(LearningFailedClickTest, CountdownKeepsItsSlot)
     }
 
     Tick(frame->tmrLearn);
-    const Address a = MakeAddress(14);
-    sim::QueueReport(sim::LearnReport(a.data(), 'B'));
-    Tick(frame->tmrLearn);
-    EXPECT_TRUE(Holds(0, a, 'B'));
-    EXPECT_TRUE(SlotIsFree(g_transmitters[5]));
-    ExpectIdle();
+    ExpectNextReportIn(0, 5, 14);
 }
 
 INSTANTIATE_TEST_SUITE_P(Ways, LearningFailedClickTest,

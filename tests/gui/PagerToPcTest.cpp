@@ -328,17 +328,7 @@ TEST_P(PagerToPcStopFlagTest, StoppedRunLeavesTheFlag)
                                 "pager's memory?"),
                             wxT("Notice"), wxID_NO));
     EXPECT_TRUE(sim::Commands().empty());
-    const sim::Memory& now = sim::GetMemory();
-    for (unsigned i = 0; i < 64; ++i) {
-        EXPECT_EQ(pager.slots[i].text, now.slots[i].text) << "slot " << i;
-        EXPECT_EQ(0, std::memcmp(pager.slots[i].address, now.slots[i].address, 16)) << "slot " << i;
-        EXPECT_EQ(pager.slots[i].type, now.slots[i].type) << "slot " << i;
-    }
-    EXPECT_EQ(pager.name, now.name);
-    EXPECT_EQ(pager.debug, now.debug);
-    EXPECT_EQ(pager.eVibration, now.eVibration);
-    EXPECT_EQ(pager.konfiguration, now.konfiguration);
-    EXPECT_EQ(pager.sprache, now.sprache);
+    ExpectSamePagerData(pager, sim::GetMemory());
 }
 
 INSTANTIATE_TEST_SUITE_P(FlagBefore, PagerToPcStopFlagTest, ::testing::Values(0, 1),

@@ -3,7 +3,6 @@
 // every setting.
 #include "tests/support/GuiTest.h"
 
-#include <cstring>
 #include <ostream>
 #include <string>
 
@@ -80,17 +79,7 @@ TEST_P(RoundTripTest, BlankPagerBecomesACopyOfTheReadOne)
     sim::GetMemory() = sim::Memory();  // pager B, blank
     wxTEST_DIALOG(Click(frame->WxButtonPcPager), ExpectBox(wxT("Data transfer successful."), wxT("Success")));
 
-    const sim::Memory& b = sim::GetMemory();
-    for (unsigned slot = 0; slot < kSlotCount; ++slot) {
-        EXPECT_EQ(a.slots[slot].text, b.slots[slot].text) << "slot " << slot;
-        EXPECT_EQ(0, std::memcmp(a.slots[slot].address, b.slots[slot].address, 16)) << "slot " << slot;
-        EXPECT_EQ(a.slots[slot].type, b.slots[slot].type) << "slot " << slot;
-    }
-    EXPECT_EQ(a.name, b.name);
-    EXPECT_EQ(a.debug, b.debug);
-    EXPECT_EQ(a.eVibration, b.eVibration);
-    EXPECT_EQ(a.konfiguration, b.konfiguration);
-    EXPECT_EQ(a.sprache, b.sprache);
+    ExpectSamePagerData(a, sim::GetMemory());
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -5,8 +5,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <functional>
 #include <ostream>
+#include <sstream>
 #include <string>
 
 #include <wx/button.h>
@@ -47,38 +47,51 @@ protected:
 
 // ---- A reconnect reads the settings, not the slots ----
 
-struct ReconnectCase {
-    const char* name;
-    bool secondPage;
-    // Unplugs, re-plugs and lets the window reconnect.
-    std::function<void(GuiTest&, KalvorinFrm&)> reconnect;
+// How the pager goes and comes back.
+enum class Reconnect {
+    kAfterKeepAliveLoss,  // the keep-alive finds it gone; reconnect ticks bring it back
+    kInsideAnErrorBox,    // a setting changed meanwhile; back while that change's error box is up
 };
 
-void PrintTo(const ReconnectCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(Reconnect way, std::ostream* os)
+{
+    *os << (way == Reconnect::kAfterKeepAliveLoss ? "AfterKeepAliveLoss" : "InsideAnErrorBoxOnPage2");
+}
 
-class TypingKeptReconnectTest : public TypingKeptTest,
-                                public ::testing::WithParamInterface<ReconnectCase> {
-public:
-    static void TickIn(GuiTest& test, wxTimer* timer) { static_cast<TypingKeptReconnectTest&>(test).Tick(timer); }
-    static void ClickIn(GuiTest& test, wxWindow* control)
+class TypingKeptReconnectTest : public TypingKeptTest, public ::testing::WithParamInterface<Reconnect> {
+protected:
+    void UnplugAndReconnect()
     {
-        static_cast<TypingKeptReconnectTest&>(test).Click(control);
+        sim::Unplug();
+        if (GetParam() == Reconnect::kAfterKeepAliveLoss) {
+            Tick(frame->tmrPoll);
+            ASSERT_EQ(nullptr, g_dev);
+            Tick(frame->tmrReconnect);
+            ASSERT_EQ(nullptr, g_dev);
+            sim::Plug();
+            Tick(frame->tmrReconnect);
+            return;
+        }
+        wxTEST_DIALOG(Click(frame->WxCheckBoxBatteriespannung), ExpectBox(kLongLossNotice).WhileShown([&] {
+            sim::Plug();
+            Tick(frame->tmrReconnect);
+        }));
     }
 };
 
 TEST_P(TypingKeptReconnectTest, TextsSurviveAndAreWritten)
 {
-    const ReconnectCase& c = GetParam();
+    const bool secondPage = GetParam() == Reconnect::kInsideAnErrorBox;
     sim::GetMemory().name = "Im Pager";
     MakeConnectedFrame();
-    if (c.secondPage) Click(frame->WxRadioButton17B32);
-    const unsigned base = c.secondPage ? 16 : 0;
+    if (secondPage) Click(frame->WxRadioButton17B32);
+    const unsigned base = secondPage ? 16 : 0;
     frame->WxEditT[0]->ChangeValue(wxT("Erste Zeile"));
     frame->WxEditT[15]->ChangeValue(wxString::FromUTF8("Letzte Zeile \xC3\xA4"));
     frame->WxEditPagername->ChangeValue(wxT("Getippt"));
     sim::GetMemory().name = "Neu im Pager";
 
-    c.reconnect(*this, *frame);
+    UnplugAndReconnect();
     ASSERT_NE(nullptr, g_dev);
     ASSERT_FALSE(frame->tmrReconnect->IsRunning());
 
@@ -95,32 +108,13 @@ TEST_P(TypingKeptReconnectTest, TextsSurviveAndAreWritten)
     EXPECT_EQ("Neu im Pager", pager.name);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Ways, TypingKeptReconnectTest,
-    ::testing::Values(
-        // The keep-alive finds the pager gone; reconnect ticks bring it back.
-        ReconnectCase{"AfterKeepAliveLoss", false,
-                      [](GuiTest& test, KalvorinFrm& frame) {
-                          sim::Unplug();
-                          TypingKeptReconnectTest::TickIn(test, frame.tmrPoll);
-                          ASSERT_EQ(nullptr, g_dev);
-                          TypingKeptReconnectTest::TickIn(test, frame.tmrReconnect);
-                          ASSERT_EQ(nullptr, g_dev);
-                          sim::Plug();
-                          TypingKeptReconnectTest::TickIn(test, frame.tmrReconnect);
-                      }},
-        // A setting changed after the pager went: it comes back while the
-        // error box of that change is up.
-        ReconnectCase{"InsideAnErrorBoxOnPage2", true,
-                      [](GuiTest& test, KalvorinFrm& frame) {
-                          sim::Unplug();
-                          wxTEST_DIALOG(TypingKeptReconnectTest::ClickIn(test, frame.WxCheckBoxBatteriespannung),
-                                        ExpectBox(kLongLossNotice).WhileShown([&] {
-                                            sim::Plug();
-                                            TypingKeptReconnectTest::TickIn(test, frame.tmrReconnect);
-                                        }));
-                      }}),
-    [](const ::testing::TestParamInfo<ReconnectCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Ways, TypingKeptReconnectTest,
+                         ::testing::Values(Reconnect::kAfterKeepAliveLoss, Reconnect::kInsideAnErrorBox),
+                         [](const ::testing::TestParamInfo<Reconnect>& info) {
+                             std::ostringstream name;
+                             PrintTo(info.param, &name);
+                             return name.str();
+                         });
 
 // ---- A learn report stores the edits before the page is redrawn ----
 

@@ -9,11 +9,27 @@
 #include <wx/radiobut.h>
 #include <wx/richtext/richtextctrl.h>
 
+#include <cstring>
+
 #include "data/Cp1252.h"
 
 const wxString kDataTransferError = wxT("Data transfer error");
 const wxString kLongLossNotice = wxT(
     "The last connected pager does not answer. An attempt is made to establish a new connection.");
+
+void ExpectSamePagerData(const sim::Memory& expected, const sim::Memory& actual)
+{
+    for (unsigned slot = 0; slot < 64; ++slot) {
+        EXPECT_EQ(expected.slots[slot].text, actual.slots[slot].text) << "slot " << slot;
+        EXPECT_EQ(0, std::memcmp(expected.slots[slot].address, actual.slots[slot].address, 16)) << "slot " << slot;
+        EXPECT_EQ(expected.slots[slot].type, actual.slots[slot].type) << "slot " << slot;
+    }
+    EXPECT_EQ(expected.name, actual.name);
+    EXPECT_EQ(expected.debug, actual.debug);
+    EXPECT_EQ(expected.eVibration, actual.eVibration);
+    EXPECT_EQ(expected.konfiguration, actual.konfiguration);
+    EXPECT_EQ(expected.sprache, actual.sprache);
+}
 
 int ExpectBox::OnInvoked(wxMessageDialog* dialog) const
 {

@@ -69,6 +69,10 @@ private:
     std::function<void()> m_whileShown;
 };
 
+// The 64 slots and the five settings, what the transfers read and write,
+// are the same in both pagers' memories.
+void ExpectSamePagerData(const sim::Memory& expected, const sim::Memory& actual);
+
 // The link-error texts.
 extern const wxString kDataTransferError;
 extern const wxString kLongLossNotice;
