@@ -9,6 +9,7 @@
 #include <sstream>
 #include <string>
 
+#include <wx/app.h>
 #include <wx/button.h>
 #include <wx/checkbox.h>
 #include <wx/filefn.h>
@@ -190,9 +191,12 @@ TEST_F(TypingKeptTest, LearnReportDuringPagerToPcKeepsWhatWasRead)
     FillAddress(address, 0x60);
     int seen = 0;
     sim::SetOnCommand([&](const std::string&) {
-        if (++seen != 20) return;  // slot 9's address: its answer is read first
-        sim::QueueReport(sim::LearnReport(address, 'L'));
-        wxQueueEvent(frame, new wxTimerEvent(*frame->tmrLearn));
+        if (++seen != 20) return;
+        // In the next yield, once the answer to slot 9's address is read.
+        wxTheApp->CallAfter([&] {
+            sim::QueueReport(sim::LearnReport(address, 'L'));
+            Tick(frame->tmrLearn);
+        });
     });
 
     Click(frame->WxButtonPagerPc);
