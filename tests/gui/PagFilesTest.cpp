@@ -3,6 +3,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -528,7 +529,9 @@ TEST_P(PagNothingOpenedTest, PcToPagerStillAsks)
     sim::ClearRecord();
     wxTEST_DIALOG(Click(frame->WxButtonPcPager), ExpectBox(kOverwriteQuestion, wxT("Notice"), wxID_NO));
     ExpectSameMemory(before, sim::GetMemory());
-    for (const std::string& command : sim::Commands()) EXPECT_NE(0u, command.find(">Setze")) << command;
+    const std::vector<std::string> commands = sim::Commands();
+    EXPECT_EQ(0, std::count_if(commands.begin(), commands.end(),
+                               [](const std::string& c) { return c.rfind(">Setze", 0) == 0; }));
 }
 
 // The flag stays as it was: one set by earlier data is not cleared.
