@@ -66,6 +66,16 @@ void ExpectRecord(unsigned slot, const std::string& text, uint8_t addressByte, u
     EXPECT_EQ(type, r.type);
 }
 
+void ExpectTable(const TransmitterRecord (&expected)[kSlotCount])
+{
+    for (unsigned s = 0; s < kSlotCount; ++s) {
+        SCOPED_TRACE("slot " + std::to_string(s));
+        EXPECT_STREQ(expected[s].text, g_transmitters[s].text);
+        EXPECT_EQ(0, std::memcmp(expected[s].address, g_transmitters[s].address, 16));
+        EXPECT_EQ(expected[s].type, g_transmitters[s].type);
+    }
+}
+
 // The state every open starts from: each slot "alt<n>" with address bytes
 // n + 1 and type 'Q'.
 void ExpectPresetSlot(unsigned slot)
@@ -357,12 +367,7 @@ TEST_F(PagFilesTest, SaveThenOpenRestoresEverything)
     EXPECT_FALSE(frame->WxCheckBoxLadeEmpfang->GetValue());
     EXPECT_TRUE(frame->WxCheckBoxAnbleiben->GetValue());
     EXPECT_EQ(1, frame->WxChoiceSprache->GetSelection());
-    for (unsigned s = 0; s < kSlotCount; ++s) {
-        SCOPED_TRACE("slot " + std::to_string(s));
-        EXPECT_STREQ(saved[s].text, g_transmitters[s].text);
-        EXPECT_EQ(0, std::memcmp(saved[s].address, g_transmitters[s].address, 16));
-        EXPECT_EQ(saved[s].type, g_transmitters[s].type);
-    }
+    ExpectTable(saved);
     // The shown page reflects what was loaded.
     EXPECT_EQ(wxString::FromUTF8("Küche €"), frame->WxEditT[1]->GetValue());
     EXPECT_EQ(wxT("full"), frame->WxEditID[0]->GetValue());
@@ -374,20 +379,13 @@ TEST_F(PagFilesTest, SaveThenOpenRestoresEverything)
 // RX log says so, and the file opens whole.
 TEST_F(PagFilesTest, WhatCannotBeWrittenAsItIsReadsBackAsTheNearestValue)
 {
-    for (unsigned s = 0; s < kSlotCount; ++s) {
-        TransmitterRecord& r = g_transmitters[s];
-        const std::string text = "t" + std::to_string(s);
-        SetSlotText(r, text.data(), text.size());
-        std::memset(r.address, int(s + 1), sizeof r.address);
-        r.type = 'A';
-    }
+    Preset();
     // On page 3, which is not shown, so the save's store leaves them.
     SetSlotText(g_transmitters[40], "zwei\nZeilen\n", 12);
     g_transmitters[41].type = '\n';
     std::string name;
     for (int i = 0; i < 600; ++i) name += char('a' + i % 26);
     g_addressText = FromCp1252(name);
-    frame->WxCheckBoxBatteriespannung->SetValue(true);
     frame->WxChoiceSprache->SetSelection(1);
     frame->RefreshTransmitterPage();
     ASSERT_EQ(600u, frame->WxEditPagername->GetValue().length());
@@ -414,7 +412,9 @@ TEST_F(PagFilesTest, WhatCannotBeWrittenAsItIsReadsBackAsTheNearestValue)
 
     std::memset(g_transmitters, 0, sizeof g_transmitters);
     g_addressText = wxT("anders");
+    g_eVibration = 0;
     frame->WxCheckBoxBatteriespannung->SetValue(false);
+    frame->WxCheckBoxLadeEmpfang->SetValue(false);
     frame->WxChoiceSprache->SetSelection(0);
     frame->RefreshTransmitterPage();
 
@@ -422,14 +422,11 @@ TEST_F(PagFilesTest, WhatCannotBeWrittenAsItIsReadsBackAsTheNearestValue)
 
     EXPECT_EQ(FromCp1252(name.substr(0, 499)), g_addressText);
     EXPECT_EQ(FromCp1252(name.substr(0, 499)), frame->WxEditPagername->GetValue());
+    EXPECT_EQ(3, g_eVibration);
     EXPECT_TRUE(frame->WxCheckBoxBatteriespannung->GetValue());
+    EXPECT_TRUE(frame->WxCheckBoxLadeEmpfang->GetValue());
     EXPECT_EQ(1, frame->WxChoiceSprache->GetSelection());
-    for (unsigned s = 0; s < kSlotCount; ++s) {
-        SCOPED_TRACE("slot " + std::to_string(s));
-        EXPECT_STREQ(expected[s].text, g_transmitters[s].text);
-        EXPECT_EQ(0, std::memcmp(expected[s].address, g_transmitters[s].address, 16));
-        EXPECT_EQ(expected[s].type, g_transmitters[s].type);
-    }
+    ExpectTable(expected);
     EXPECT_TRUE(Contains(RxLog(), "TN:64"));
     EXPECT_EQ(1, g_dataEntered);
 }
