@@ -1,6 +1,7 @@
 #include "data/PagFormat.h"
 
 #include "data/NumberText.h"
+#include "data/SettingsBits.h"
 
 #include <cstring>
 
@@ -62,14 +63,61 @@ void ReadAddress(const char* digits, uint8_t address[kAddressBytes])
         address[k] = HexPair(digits[2 * k], digits[2 * k + 1]);
 }
 
+// A LF inside a name or text would end its line early. A blank keeps the
+// words apart and the length as it was. True when there was one.
+bool BlankLineFeeds(std::string& bytes)
+{
+    bool found = false;
+    for (char& c : bytes) {
+        if (c != '\n') continue;
+        c = ' ';
+        found = true;
+    }
+    return found;
+}
+
+void AddChange(std::vector<WriteChange>* changes, WriteChange::Kind kind, unsigned slot = 0, size_t length = 0)
+{
+    if (changes) changes->push_back(WriteChange{kind, slot, length});
+}
+
 }  // namespace
 
-std::string SettingsLines(const Settings& settings)
+std::string ChangeNote(const WriteChange& change)
 {
+    char note[96];
+    switch (change.kind) {
+    case WriteChange::Kind::NameLineFeed:
+        std::snprintf(note, sizeof note, "Saved: line feed in the pager name written as a blank");
+        break;
+    case WriteChange::Kind::NameCut:
+        std::snprintf(note, sizeof note, "Saved: pager name of %zu bytes cut to its first %zu", change.length,
+                      kMaxPagerName);
+        break;
+    case WriteChange::Kind::TextLineFeed:
+        std::snprintf(note, sizeof note, "Saved: line feed in the text of slot %u written as a blank",
+                      change.slot + 1);
+        break;
+    case WriteChange::Kind::TypeLineFeed:
+        std::snprintf(note, sizeof note, "Saved: type line feed of slot %u written as 0", change.slot + 1);
+        break;
+    }
+    return note;
+}
+
+std::string SettingsLines(const Settings& settings, std::vector<WriteChange>* changes)
+{
+    std::string name = UpToNul(settings.pagerName);
+    if (name.size() > kMaxPagerName) {
+        AddChange(changes, WriteChange::Kind::NameCut, 0, name.size());
+        name.resize(kMaxPagerName);
+    }
+    if (BlankLineFeeds(name)) AddChange(changes, WriteChange::Kind::NameLineFeed);
+
     char number[16];
     std::string out;
     out += kKeyPagername;
-    out += UpToNul(settings.pagerName);
+    out += name;
     out += kLineEnd;
 
     std::snprintf(number, sizeof number, "%i", int(settings.eVibration));
@@ -91,25 +139,34 @@ std::string SettingsLines(const Settings& settings)
     return out;
 }
 
-std::string EntryLine(unsigned slot, const Entry& entry)
+std::string EntryLine(unsigned slot, const Entry& entry, std::vector<WriteChange>* changes)
 {
+    std::string text = UpToNul(entry.text).substr(0, kMaxEntryText);
+    if (BlankLineFeeds(text)) AddChange(changes, WriteChange::Kind::TextLineFeed, slot);
+    uint8_t type = entry.type;
+    if (type == '\n') {
+        type = 0;
+        AddChange(changes, WriteChange::Kind::TypeLineFeed, slot);
+    }
+
     char head[32];
     std::snprintf(head, sizeof head, "Eintrag:%03u ", slot);
     std::string out = head;
-    const std::string text = UpToNul(entry.text);
-    out.append(text, 0, kMaxEntryText);
+    out += text;
     out += '\t';
     AppendHex(out, entry.address, kAddressBytes);
-    out += static_cast<char>(entry.type);
+    out += static_cast<char>(type);
     out += kLineEnd;
     return out;
 }
 
-std::string FileBytes(const Settings& settings, const Entry* entries, size_t count)
+FileImage FileBytes(const Settings& settings, const Entry* entries, size_t count)
 {
-    std::string out = SettingsLines(settings);
-    for (size_t slot = 0; slot < count; ++slot) out += EntryLine(unsigned(slot), entries[slot]);
-    return out;
+    FileImage image;
+    image.bytes = SettingsLines(settings, &image.changes);
+    for (size_t slot = 0; slot < count; ++slot)
+        image.bytes += EntryLine(unsigned(slot), entries[slot], &image.changes);
+    return image;
 }
 
 size_t PieceLength(const char* data, size_t size)
@@ -219,6 +276,70 @@ ParsedEntry ParseEntryValue(const std::string& value)
     result.entry.text.assign(v + blank + 1, textLength);
     ReadAddress(v + tab + 1, result.entry.address);
     result.entry.type = hasType ? static_cast<uint8_t>(v[tab + 1 + kAddressDigits]) : 0;
+    return result;
+}
+
+bool LineEffect::TookEffect() const
+{
+    return key == Key::Eintrag ? accepted : key != Key::None;
+}
+
+LineEffect LineReader::Read(const char* piece, size_t length)
+{
+    LineEffect line;
+    line.key = KeyOf(piece, length);
+    const std::string value = ValueOf(piece, length);
+    switch (line.key) {
+    case Key::None: break;
+    case Key::Pagername: line.pagerName = UpToNul(value); break;
+    case Key::Summer: line.eVibration = SummerBits(value); break;
+    case Key::Batterie: line.battery = BatteryOn(value); break;
+    case Key::LEmpfang: line.charging = ChargingBits(value); break;
+    case Key::Sprache: line.english = English(value); break;
+    case Key::Eintrag: {
+        if (m_entryCount >= m_slotCount) break;
+        ParsedEntry parsed = ParseEntryValue(value);
+        line.counted = true;
+        line.slot = m_entryCount++;
+        line.accepted = parsed.accepted;
+        if (parsed.accepted) {
+            // A slot's text ends at its first NUL.
+            parsed.entry.text = UpToNul(parsed.entry.text);
+            line.entry = parsed.entry;
+        }
+        break;
+    }
+    }
+    return line;
+}
+
+ImageRead ReadImage(const std::string& bytes, Settings& settings, Entry* entries, size_t count)
+{
+    ImageRead result;
+    LineReader reader{static_cast<unsigned>(count)};
+    for (size_t pos = 0; pos < bytes.size();) {
+        const size_t length = PieceLength(bytes.data() + pos, bytes.size() - pos);
+        const LineEffect line = reader.Read(bytes.data() + pos, length);
+        pos += length;
+        ++result.pieces;
+        result.tookEffect = result.tookEffect || line.TookEffect();
+        switch (line.key) {
+        case Key::None: result.aborted = true; break;
+        case Key::Pagername: settings.pagerName = line.pagerName; break;
+        case Key::Summer: settings.eVibration = line.eVibration; break;
+        case Key::Batterie: settings.battery = line.battery; break;
+        case Key::LEmpfang:
+            settings.receiveWhileCharging = (line.charging & kBitReceiveWhileCharging) != 0;
+            settings.stayOnAfterCharging = (line.charging & kBitStayOnAfterCharging) != 0;
+            break;
+        case Key::Sprache: settings.english = line.english; break;
+        case Key::Eintrag:
+            if (line.accepted) entries[line.slot] = line.entry;
+            break;
+        }
+        if (result.aborted) break;
+    }
+    result.entryCount = reader.EntryCount();
     return result;
 }
 

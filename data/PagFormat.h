@@ -9,13 +9,16 @@
 //   LEmpfang:<0..3>          bit 0 receive while charging, bit 1 stay on
 //   Sprache:<0|1>            0 German, 1 English
 //   Eintrag:NNN <text>\t<32 upper-case hex digits><type byte>   (one per slot)
-// The type byte is written as it is, NUL included.
+// The type byte is written as it is, NUL included. A LF, which would end
+// its line early, and a name too long for the reader are written as the
+// nearest value that reads back (WriteChange).
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 namespace pag {
 
@@ -29,6 +32,11 @@ inline constexpr char kKeyEintrag[] = "Eintrag:";
 // The reader takes a file in pieces of at most this many bytes; a piece
 // ends after LF or when it is full, so a longer line reads as several.
 constexpr size_t kPieceSize = 511;
+// So a line ended by CR LF reads as one piece only with at most this many
+// bytes before its CR.
+constexpr size_t kMaxLineBytes = kPieceSize - 2;
+// The longest pager name whose line reads back whole.
+constexpr size_t kMaxPagerName = kMaxLineBytes - (sizeof kKeyPagername - 1);
 constexpr size_t kMaxEntryText = 26;
 constexpr size_t kAddressBytes = 16;
 constexpr size_t kAddressDigits = 2 * kAddressBytes;
@@ -50,16 +58,38 @@ struct Entry {
 
 // ---- Writing ----
 
+// A byte that the writer could not write as it stands, because the line
+// would no longer read back as one line, and what it wrote instead: the
+// nearest value that reads back without touching any other line.
+//   NameLineFeed, TextLineFeed: a LF became a blank.
+//   TypeLineFeed: a type byte LF became 0, what the reader makes of a line
+//                 that ends right after the address.
+//   NameCut:      a name over kMaxPagerName bytes kept its first ones.
+struct WriteChange {
+    enum class Kind { NameLineFeed, NameCut, TextLineFeed, TypeLineFeed };
+    Kind kind;
+    unsigned slot = 0;  // TextLineFeed, TypeLineFeed
+    size_t length = 0;  // NameCut: the name's length before the cut
+};
+
+// A short log line saying what a change did; slots counted from 1.
+std::string ChangeNote(const WriteChange& change);
+
 // The five settings lines, each ended by CR LF. The name is written up to
-// its first NUL.
-std::string SettingsLines(const Settings& settings);
+// its first NUL. Changes, if any, are added to `changes` when it is given.
+std::string SettingsLines(const Settings& settings, std::vector<WriteChange>* changes = nullptr);
 
 // One entry line, "Eintrag:%03u " + text + TAB + 32 digits + type + CR LF.
 // The text is written up to its first NUL, at most kMaxEntryText bytes.
-std::string EntryLine(unsigned slot, const Entry& entry);
+std::string EntryLine(unsigned slot, const Entry& entry, std::vector<WriteChange>* changes = nullptr);
 
-// A whole file: the settings lines, then one entry line per slot 0..count-1.
-std::string FileBytes(const Settings& settings, const Entry* entries, size_t count);
+// A whole file: the settings lines, then one entry line per slot
+// 0..count-1, and what had to be changed to write them.
+struct FileImage {
+    std::string bytes;
+    std::vector<WriteChange> changes;
+};
+FileImage FileBytes(const Settings& settings, const Entry* entries, size_t count);
 
 // ---- Reading ----
 
@@ -119,5 +149,52 @@ struct ParsedEntry {
 // Not accepted: no blank before the address TAB, a text over 26 bytes, no
 // TAB, or fewer than 32 characters after it.
 ParsedEntry ParseEntryValue(const std::string& value);
+
+// ---- Reading a file line by line ----
+
+// What one piece of a file sets. The window moves these values into its
+// table and controls; ReadImage moves them into a plain configuration.
+struct LineEffect {
+    Key key = Key::None;    // None: the reading ends at this piece
+    std::string pagerName;  // Pagername: the value up to its first NUL
+    uint8_t eVibration = 0; // Summer: SummerBits
+    bool battery = false;   // Batterie
+    unsigned charging = 0;  // LEmpfang: ChargingBits
+    bool english = false;   // Sprache
+    // Eintrag: `counted` unless the line came after the last slot (the
+    // window then logs the new count); `accepted` when `entry` replaces
+    // slot `slot`.
+    bool counted = false;
+    bool accepted = false;
+    unsigned slot = 0;
+    Entry entry;
+
+    // A settings line, or an entry accepted into a slot.
+    bool TookEffect() const;
+};
+
+// The lines of one file, in order. Entry lines fill the slots 0, 1, ... in
+// file order (the number in the line is not read); lines past the last of
+// `slotCount` slots are not counted.
+class LineReader {
+public:
+    explicit LineReader(unsigned slotCount) : m_slotCount(slotCount) {}
+    LineEffect Read(const char* piece, size_t length);
+    unsigned EntryCount() const { return m_entryCount; }
+
+private:
+    unsigned m_slotCount;
+    unsigned m_entryCount = 0;
+};
+
+// A whole file image read as the window reads a file, into `settings` and
+// `entries` (`count` slots): what a file opens to, without a window.
+struct ImageRead {
+    bool aborted = false;     // a piece without a key ended the reading
+    bool tookEffect = false;  // some line took effect
+    size_t pieces = 0;        // pieces handled, the one that aborted included
+    unsigned entryCount = 0;
+};
+ImageRead ReadImage(const std::string& bytes, Settings& settings, Entry* entries, size_t count);
 
 }  // namespace pag

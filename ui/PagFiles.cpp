@@ -47,22 +47,23 @@ const wxChar* BuzzerMarker(int item)
     }
 }
 
-// The effect of one line whose key is known.
-void ApplyLine(KalvorinFrm& frame, pag::Key key, const std::string& value, unsigned& entryCounter)
+// Moves what one line set into the table and the controls, with the log's
+// markers; `entryCount` is the reader's count after the line.
+void ShowLine(KalvorinFrm& frame, const pag::LineEffect& line, unsigned entryCount)
 {
     wxRichTextCtrl* log = frame.WxRichTextRX;
-    switch (key) {
+    switch (line.key) {
     case pag::Key::None:
         break;
 
     case pag::Key::Pagername:
-        g_addressText = FromCp1252(pag::UpToNul(value));
+        g_addressText = FromCp1252(line.pagerName);
         frame.ShowPagerName();
         LogMarker(log, wxT("PAGERNAME"));
         break;
 
     case pag::Key::Summer: {
-        g_eVibration = pag::SummerBits(value);
+        g_eVibration = line.eVibration;
         const int item = BuzzerItemFromByte(g_eVibration);
         frame.WxChoiceSummer->SetSelection(item);
         LogMarker(log, BuzzerMarker(item));
@@ -73,7 +74,7 @@ void ApplyLine(KalvorinFrm& frame, pag::Key key, const std::string& value, unsig
     }
 
     case pag::Key::Batterie:
-        if (pag::BatteryOn(value)) {
+        if (line.battery) {
             frame.WxCheckBoxBatteriespannung->SetValue(true);
         } else {
             frame.WxCheckBoxBatteriespannung->SetValue(false);
@@ -81,30 +82,26 @@ void ApplyLine(KalvorinFrm& frame, pag::Key key, const std::string& value, unsig
         }
         break;
 
-    case pag::Key::LEmpfang: {
-        frame.ShowChargingBits(static_cast<int>(pag::ChargingBits(value)));
+    case pag::Key::LEmpfang:
+        frame.ShowChargingBits(static_cast<int>(line.charging));
         LogMarker(log, wxT("LEMPFANG"));
         break;
-    }
 
     case pag::Key::Sprache:
-        frame.WxChoiceSprache->SetSelection(pag::English(value) ? 1 : 0);
+        frame.WxChoiceSprache->SetSelection(line.english ? 1 : 0);
         LogMarker(log, wxT("SPRACHE"));
         break;
 
     case pag::Key::Eintrag: {
-        // Entry lines fill the slots in file order; the number in the line
-        // is not read. Lines past the last slot are only echoed.
-        if (entryCounter >= SlotsInUse()) break;
-        const pag::ParsedEntry parsed = pag::ParseEntryValue(value);
-        if (parsed.accepted) {
-            TransmitterRecord& record = g_transmitters[entryCounter];
-            SetSlotText(record, parsed.entry.text.data(), parsed.entry.text.size());
-            std::memcpy(record.address, parsed.entry.address, sizeof record.address);
-            record.type = parsed.entry.type;
+        // Lines past the last slot are only echoed.
+        if (!line.counted) break;
+        if (line.accepted) {
+            TransmitterRecord& record = g_transmitters[line.slot];
+            SetSlotText(record, line.entry.text.data(), line.entry.text.size());
+            std::memcpy(record.address, line.entry.address, sizeof record.address);
+            record.type = line.entry.type;
         }
-        ++entryCounter;
-        frame.AppendToLog(log, wxString::Format(wxT("TN:%u\n"), entryCounter));
+        frame.AppendToLog(log, wxString::Format(wxT("TN:%u\n"), entryCount));
         break;
     }
     }
@@ -148,7 +145,8 @@ void KalvorinFrm::OnSaveFileClick(wxCommandEvent&)
         std::memcpy(entries[slot].address, record.address, sizeof record.address);
         entries[slot].type = record.type;
     }
-    const std::string bytes = pag::FileBytes(settings, entries.data(), entries.size());
+    const pag::FileImage image = pag::FileBytes(settings, entries.data(), entries.size());
+    const std::string& bytes = image.bytes;
 
     // A file that was not written must not pass for saved.
     std::FILE* file = wxFopen(name.GetFullPath(), wxT("wb"));
@@ -158,7 +156,14 @@ void KalvorinFrm::OnSaveFileClick(wxCommandEvent&)
     }
     const bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
     const bool closed = std::fclose(file) == 0;
-    if (!written || !closed) ShowMessageBox(kNotWritten, wxT("Error"));
+    if (!written || !closed) {
+        ShowMessageBox(kNotWritten, wxT("Error"));
+        return;
+    }
+    // The file differs from what the tool holds wherever a byte could not
+    // be written as it is.
+    for (const pag::WriteChange& change : image.changes)
+        LogMarker(WxRichTextRX, FromCp1252(pag::ChangeNote(change)));
 }
 
 void KalvorinFrm::OnOpenFileClick(wxCommandEvent&)
@@ -177,17 +182,18 @@ void KalvorinFrm::OnOpenFileClick(wxCommandEvent&)
         return;
     }
 
-    g_dataEntered = 1;
-    unsigned entryCounter = 0;
+    pag::LineReader reader(SlotsInUse());
+    bool loaded = false;
     char piece[pag::kPieceSize + 1];
     for (size_t length; (length = pag::ReadPiece(file, piece)) > 0;) {
         AppendToLog(WxRichTextRX, FromCp1252(pag::EchoText(piece, length)));
-        const pag::Key key = pag::KeyOf(piece, length);
-        if (key == pag::Key::None) {
+        const pag::LineEffect line = reader.Read(piece, length);
+        if (line.key == pag::Key::None) {
             ShowMessageBox(kUnknownData, wxT("Error"));
             break;
         }
-        ApplyLine(*this, key, pag::ValueOf(piece, length), entryCounter);
+        ShowLine(*this, line, reader.EntryCount());
+        loaded = loaded || line.TookEffect();
     }
 
     // A read error (a directory, a failing disk) must not pass for the end
@@ -197,5 +203,7 @@ void KalvorinFrm::OnOpenFileClick(wxCommandEvent&)
     if (readError) ShowMessageBox(kNotRead, wxT("Error"));
 
     RefreshTransmitterPage();
-    g_dataEntered = 1;
+    // Only a file that set something stands for data entered: a failed or
+    // empty one must keep the overwrite question armed.
+    if (loaded) g_dataEntered = 1;
 }

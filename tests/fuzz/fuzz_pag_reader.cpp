@@ -20,6 +20,9 @@ void Check(bool condition, const char* what)
 
 void ReadLikeTheWindow(const char* data, size_t size)
 {
+    constexpr unsigned kSlots = 64;
+    pag::LineReader reader(kSlots);
+    unsigned counted = 0;
     size_t pos = 0;
     while (pos < size) {
         const size_t length = pag::PieceLength(data + pos, size - pos);
@@ -32,31 +35,36 @@ void ReadLikeTheWindow(const char* data, size_t size)
         const std::string value = pag::ValueOf(piece, length);
         Check(value.size() < length, "value inside its piece");
 
-        switch (pag::KeyOf(piece, length)) {
-        case pag::Key::None: return;
-        case pag::Key::Summer: Check(pag::SummerBits(value) <= 15, "summer bits"); break;
-        case pag::Key::LEmpfang: Check(pag::ChargingBits(value) <= 3, "charging bits"); break;
+        const pag::LineEffect line = reader.Read(piece, length);
+        Check(line.key == pag::KeyOf(piece, length), "key");
+        switch (line.key) {
+        case pag::Key::None: Check(!line.TookEffect(), "no key, no effect"); return;
+        case pag::Key::Summer: Check(line.eVibration <= 15, "summer bits"); break;
+        case pag::Key::LEmpfang: Check(line.charging <= 3, "charging bits"); break;
         case pag::Key::Eintrag: {
-            const pag::ParsedEntry parsed = pag::ParseEntryValue(value);
-            if (!parsed.accepted) break;
-            const std::string& text = parsed.entry.text;
+            // Slots fill in file order; past the last one nothing counts.
+            if (line.counted) Check(line.slot == counted++, "slot in file order");
+            else Check(counted == kSlots && !line.accepted, "only past the last slot uncounted");
+            Check(reader.EntryCount() == counted, "entry count");
+            Check(line.TookEffect() == line.accepted, "an entry takes effect when accepted");
+            if (!line.accepted) break;
+            const std::string& text = line.entry.text;
             Check(text.size() <= pag::kMaxEntryText, "text bound");
+            Check(text.find('\0') == std::string::npos, "text ends at its NUL");
             // What was read can be written and read again, unless it holds a
-            // byte the line format cannot carry.
-            if (text.find('\0') != std::string::npos || text.find('\n') != std::string::npos ||
-                parsed.entry.type == '\n')
-                break;
-            const std::string line = pag::EntryLine(7, parsed.entry);
-            Check(pag::PieceLength(line.data(), line.size()) == line.size(), "one piece");
-            Check(pag::KeyOf(line.data(), line.size()) == pag::Key::Eintrag, "entry key");
-            const pag::ParsedEntry again = pag::ParseEntryValue(pag::ValueOf(line.data(), line.size()));
-            Check(again.accepted, "written entry accepted");
-            Check(again.entry.text == text, "text round trip");
-            Check(std::memcmp(again.entry.address, parsed.entry.address, 16) == 0, "address");
-            Check(again.entry.type == parsed.entry.type, "type round trip");
+            // LF, which the writer changes (fuzz_pag_roundtrip covers that).
+            if (text.find('\n') != std::string::npos || line.entry.type == '\n') break;
+            const std::string written = pag::EntryLine(7, line.entry);
+            Check(pag::PieceLength(written.data(), written.size()) == written.size(), "one piece");
+            pag::LineReader again(1);
+            const pag::LineEffect back = again.Read(written.data(), written.size());
+            Check(back.key == pag::Key::Eintrag && back.accepted, "written entry accepted");
+            Check(back.entry.text == text, "text round trip");
+            Check(std::memcmp(back.entry.address, line.entry.address, 16) == 0, "address");
+            Check(back.entry.type == line.entry.type, "type round trip");
             break;
         }
-        default: break;
+        default: Check(line.TookEffect(), "a settings line takes effect"); break;
         }
     }
 }

@@ -3,6 +3,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -63,6 +64,16 @@ void ExpectRecord(unsigned slot, const std::string& text, uint8_t addressByte, u
     EXPECT_EQ(text, std::string(r.text));
     for (uint8_t b : r.address) EXPECT_EQ(addressByte, b);
     EXPECT_EQ(type, r.type);
+}
+
+void ExpectTable(const TransmitterRecord (&expected)[kSlotCount])
+{
+    for (unsigned s = 0; s < kSlotCount; ++s) {
+        SCOPED_TRACE("slot " + std::to_string(s));
+        EXPECT_STREQ(expected[s].text, g_transmitters[s].text);
+        EXPECT_EQ(0, std::memcmp(expected[s].address, g_transmitters[s].address, 16));
+        EXPECT_EQ(expected[s].type, g_transmitters[s].type);
+    }
 }
 
 // The state every open starts from: each slot "alt<n>" with address bytes
@@ -356,16 +367,68 @@ TEST_F(PagFilesTest, SaveThenOpenRestoresEverything)
     EXPECT_FALSE(frame->WxCheckBoxLadeEmpfang->GetValue());
     EXPECT_TRUE(frame->WxCheckBoxAnbleiben->GetValue());
     EXPECT_EQ(1, frame->WxChoiceSprache->GetSelection());
-    for (unsigned s = 0; s < kSlotCount; ++s) {
-        SCOPED_TRACE("slot " + std::to_string(s));
-        EXPECT_STREQ(saved[s].text, g_transmitters[s].text);
-        EXPECT_EQ(0, std::memcmp(saved[s].address, g_transmitters[s].address, 16));
-        EXPECT_EQ(saved[s].type, g_transmitters[s].type);
-    }
+    ExpectTable(saved);
     // The shown page reflects what was loaded.
     EXPECT_EQ(wxString::FromUTF8("Küche €"), frame->WxEditT[1]->GetValue());
     EXPECT_EQ(wxT("full"), frame->WxEditID[0]->GetValue());
     EXPECT_TRUE(Contains(RxLog(), "TN:64"));
+}
+
+// A LF in a text or type (only a pager's answer gives one) and a name too
+// long for one line: the file holds the nearest values that read back, the
+// RX log says so, and the file opens whole.
+TEST_F(PagFilesTest, WhatCannotBeWrittenAsItIsReadsBackAsTheNearestValue)
+{
+    Preset();
+    // On page 3, which is not shown, so the save's store leaves them.
+    SetSlotText(g_transmitters[40], "zwei\nZeilen\n", 12);
+    g_transmitters[41].type = '\n';
+    std::string name;
+    for (int i = 0; i < 600; ++i) name += char('a' + i % 26);
+    g_addressText = FromCp1252(name);
+    frame->WxChoiceSprache->SetSelection(1);
+    frame->RefreshTransmitterPage();
+    ASSERT_EQ(600u, frame->WxEditPagername->GetValue().length());
+
+    const std::string path = PathOf("lf.pag");
+    Save(path);
+
+    std::string bytes;
+    ASSERT_TRUE(ReadFile(path, &bytes));
+    EXPECT_EQ(69u, Count(bytes, "\n"));
+    EXPECT_EQ(69u, Count(bytes, "\r\n"));
+    const std::string rx = RxLog();
+    EXPECT_TRUE(Contains(rx, "Saved: pager name of 600 bytes cut to its first 499\n")) << rx;
+    EXPECT_TRUE(Contains(rx, "Saved: line feed in the text of slot 41 written as a blank\n"));
+    EXPECT_TRUE(Contains(rx, "Saved: type line feed of slot 42 written as 0\n"));
+    // The tool itself keeps what it holds.
+    EXPECT_STREQ("zwei\nZeilen\n", g_transmitters[40].text);
+    EXPECT_EQ(600u, g_addressText.length());
+
+    TransmitterRecord expected[kSlotCount];
+    std::memcpy(expected, g_transmitters, sizeof expected);
+    SetSlotText(expected[40], "zwei Zeilen ", 12);
+    expected[41].type = 0;
+
+    std::memset(g_transmitters, 0, sizeof g_transmitters);
+    g_addressText = wxT("anders");
+    g_eVibration = 0;
+    frame->WxCheckBoxBatteriespannung->SetValue(false);
+    frame->WxCheckBoxLadeEmpfang->SetValue(false);
+    frame->WxChoiceSprache->SetSelection(0);
+    frame->RefreshTransmitterPage();
+
+    Open(path);  // no abort box
+
+    EXPECT_EQ(FromCp1252(name.substr(0, 499)), g_addressText);
+    EXPECT_EQ(FromCp1252(name.substr(0, 499)), frame->WxEditPagername->GetValue());
+    EXPECT_EQ(3, g_eVibration);
+    EXPECT_TRUE(frame->WxCheckBoxBatteriespannung->GetValue());
+    EXPECT_TRUE(frame->WxCheckBoxLadeEmpfang->GetValue());
+    EXPECT_EQ(1, frame->WxChoiceSprache->GetSelection());
+    ExpectTable(expected);
+    EXPECT_TRUE(Contains(RxLog(), "TN:64"));
+    EXPECT_EQ(1, g_dataEntered);
 }
 
 // ---- Opening: failures ----
@@ -398,6 +461,94 @@ TEST_F(PagFilesTest, UnreadableFileIsReported)
     wxTEST_DIALOG(Click(frame->WxButtonOeffnen), ExpectFile(wxString::FromUTF8(dir)), ExpectBox(kNotRead));
 }
 
+// ---- Opening: the overwrite question stays armed until data came in ----
+
+const wxString kOverwriteQuestion =
+    wxT("No data has been entered yet. Are you sure you want to overwrite the pager's memory?");
+
+void ExpectSameMemory(const sim::Memory& before, const sim::Memory& after)
+{
+    EXPECT_EQ(before.name, after.name);
+    EXPECT_EQ(before.debug, after.debug);
+    EXPECT_EQ(before.eVibration, after.eVibration);
+    EXPECT_EQ(before.konfiguration, after.konfiguration);
+    EXPECT_EQ(before.sprache, after.sprache);
+    for (unsigned s = 0; s < kSlotCount; ++s) {
+        SCOPED_TRACE("pager slot " + std::to_string(s));
+        EXPECT_EQ(before.slots[s].text, after.slots[s].text);
+        EXPECT_EQ(0, std::memcmp(before.slots[s].address, after.slots[s].address, 16));
+        EXPECT_EQ(before.slots[s].type, after.slots[s].type);
+    }
+}
+
+// An open that set nothing, and the box it shows (none: empty).
+struct NothingOpened {
+    const char* id;
+    std::string file;  // written to in.pag; empty id "Folder" opens the test's folder
+    wxString box;
+};
+
+void PrintTo(const NothingOpened& c, std::ostream* os) { *os << c.id; }
+
+class PagNothingOpenedTest : public PagFilesTest, public ::testing::WithParamInterface<NothingOpened> {
+protected:
+    void OpenNothing()
+    {
+        const NothingOpened& c = GetParam();
+        std::string path = dir;
+        if (std::string(c.id) != "Folder") {
+            path = PathOf("in.pag");
+            WriteFile(path, c.file);
+        }
+        if (c.box.empty()) {
+            Open(path);
+        } else {
+            wxTEST_DIALOG(Click(frame->WxButtonOeffnen), ExpectFile(wxString::FromUTF8(path)), ExpectBox(c.box));
+        }
+    }
+};
+
+// Nothing came in, so "PC -> Pager" still asks, and No leaves the pager's
+// memory as it was.
+TEST_P(PagNothingOpenedTest, PcToPagerStillAsks)
+{
+    sim::GetMemory().slots[5].text = "im Pager";
+    sim::GetMemory().name = "Pagername";
+    sim::Plug();
+    Tick(frame->tmrReconnect);
+    ASSERT_NE(nullptr, g_dev);
+    ASSERT_EQ(0, g_dataEntered);
+    const sim::Memory before = sim::GetMemory();
+
+    OpenNothing();
+    EXPECT_EQ(0, g_dataEntered);
+
+    sim::ClearRecord();
+    wxTEST_DIALOG(Click(frame->WxButtonPcPager), ExpectBox(kOverwriteQuestion, wxT("Notice"), wxID_NO));
+    ExpectSameMemory(before, sim::GetMemory());
+    const std::vector<std::string> commands = sim::Commands();
+    EXPECT_EQ(0, std::count_if(commands.begin(), commands.end(),
+                               [](const std::string& c) { return c.rfind(">Setze", 0) == 0; }));
+}
+
+// The flag stays as it was: one set by earlier data is not cleared.
+TEST_P(PagNothingOpenedTest, EarlierDataStaysEntered)
+{
+    g_dataEntered = 1;
+    OpenNothing();
+    EXPECT_EQ(1, g_dataEntered);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, PagNothingOpenedTest,
+    ::testing::Values(NothingOpened{"FirstLineAborts", "Hallo\r\nSprache:1\r\n", kUnknownData},
+                      NothingOpened{"Folder", "", kNotRead}, NothingOpened{"Empty", "", wxString()},
+                      NothingOpened{"OnlyEntriesNotLoaded",
+                                    EntryLine(0, std::string(27, 'x'), Hex32(1), "1") +
+                                        EntryLine(1, std::string(30, 'y'), Hex32(2), "2"),
+                                    wxString()}),
+    [](const ::testing::TestParamInfo<NothingOpened>& info) { return std::string(info.param.id); });
+
 // ---- Opening: what each line does ----
 
 struct OpenCase {
@@ -405,6 +556,7 @@ struct OpenCase {
     std::string file;
     bool aborts;
     void (*check)(KalvorinFrm* f, const std::string& rx);
+    bool setsNothing = false;  // no line took effect: the flag stays 0
 };
 
 void PrintTo(const OpenCase& c, std::ostream* os) { *os << c.id; }
@@ -423,7 +575,7 @@ TEST_P(PagOpenTest, OpensFile)
         Open(path);
     }
 
-    EXPECT_EQ(1, g_dataEntered);
+    EXPECT_EQ(c.setsNothing ? 0 : 1, g_dataEntered);
     // The page was refreshed: untyped, it shows the table.
     EXPECT_EQ(FromCp1252(std::string(g_transmitters[0].text)), frame->WxEditT[0]->GetValue());
     EXPECT_EQ(g_addressText, frame->WxEditPagername->GetValue());
@@ -457,7 +609,8 @@ const OpenCase kOpenCases[] = {
          EXPECT_EQ(3, g_eVibration);
          EXPECT_TRUE(f->WxCheckBoxBatteriespannung->GetValue());
          EXPECT_FALSE(Contains(rx, "TN:"));
-     }},
+     },
+     true},
     {"EmptyLineEndsReading", "Sprache:1\r\n\r\nBatterie:0\r\n", true,
      [](KalvorinFrm* f, const std::string&) {
          EXPECT_EQ(1, f->WxChoiceSprache->GetSelection());
@@ -473,7 +626,8 @@ const OpenCase kOpenCases[] = {
          EXPECT_EQ(0, f->WxChoiceSprache->GetSelection());
          EXPECT_TRUE(Contains(rx, "Hallo"));
          EXPECT_FALSE(Contains(rx, "Sprache"));
-     }},
+     },
+     true},
     {"Summer12", "Summer:12\r\n", false,
      [](KalvorinFrm* f, const std::string& rx) {
          EXPECT_EQ(12, g_eVibration);
@@ -551,6 +705,14 @@ const OpenCase kOpenCases[] = {
          EXPECT_TRUE(Contains(rx, "TN:1"));
          EXPECT_TRUE(Contains(rx, "TN:2"));
      }},
+    {"OnlyEntriesThatAreNotLoaded",
+     EntryLine(0, std::string(27, 'x'), kHex, "1") + "Eintrag:001\t" + kHex + "1\r\n", false,
+     [](KalvorinFrm*, const std::string& rx) {
+         ExpectPresetSlot(0);
+         ExpectPresetSlot(1);
+         EXPECT_TRUE(Contains(rx, "TN:2"));
+     },
+     true},
     {"EntriesWithoutAddressAreCountedButNotLoaded",
      "Eintrag:000 kein Tab\r\nEintrag:001 kurz\t0123\r\nEintrag:002\t" + kHex + "1\r\n" +
          EntryLine(3, "gut", kHex, "4"),

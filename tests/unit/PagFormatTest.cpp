@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "data/PagFormat.h"
@@ -20,46 +22,35 @@ pag::Entry MakeEntry(const std::string& text, uint8_t firstByte, uint8_t type)
     return e;
 }
 
-// Reads a whole file image the way the window does: piece by piece, a
-// settings line sets its field, an entry line fills the next slot, a line
-// without a key ends the reading. Returns the number of pieces handled.
+// What a file image opens to, read as the window reads it. The start holds
+// what no written file holds (a name over the limit, texts of 27 bytes, type
+// 'S' after an all-0x5A address), so a line that did not take effect shows.
 struct ReadBack {
     pag::Settings settings;
     std::vector<pag::Entry> entries;
-    std::vector<bool> accepted;
-    bool aborted = false;
+    pag::ImageRead read;
 };
 
-ReadBack ReadImage(const std::string& bytes)
+pag::Entry Unwritten()
+{
+    return MakeEntry(std::string(27, 'S'), 0x5A, 'S');
+}
+
+ReadBack ReadImage(const std::string& bytes, size_t count = 64)
 {
     ReadBack out;
-    size_t pos = 0;
-    while (pos < bytes.size()) {
-        const size_t length = pag::PieceLength(bytes.data() + pos, bytes.size() - pos);
-        const char* piece = bytes.data() + pos;
-        pos += length;
-        const std::string value = pag::ValueOf(piece, length);
-        switch (pag::KeyOf(piece, length)) {
-        case pag::Key::None: out.aborted = true; return out;
-        case pag::Key::Pagername: out.settings.pagerName = pag::UpToNul(value); break;
-        case pag::Key::Summer: out.settings.eVibration = pag::SummerBits(value); break;
-        case pag::Key::Batterie: out.settings.battery = pag::BatteryOn(value); break;
-        case pag::Key::LEmpfang: {
-            const unsigned bits = pag::ChargingBits(value);
-            out.settings.receiveWhileCharging = bits & 1;
-            out.settings.stayOnAfterCharging = bits & 2;
-            break;
-        }
-        case pag::Key::Sprache: out.settings.english = pag::English(value); break;
-        case pag::Key::Eintrag: {
-            const pag::ParsedEntry parsed = pag::ParseEntryValue(value);
-            out.entries.push_back(parsed.entry);
-            out.accepted.push_back(parsed.accepted);
-            break;
-        }
-        }
-    }
+    out.settings.pagerName = std::string(600, '?');
+    out.settings.eVibration = 0xFF;
+    out.entries.assign(count, Unwritten());
+    out.read = pag::ReadImage(bytes, out.settings, out.entries.data(), count);
     return out;
+}
+
+void ExpectEntry(const pag::Entry& expected, const pag::Entry& got)
+{
+    EXPECT_EQ(expected.text, got.text);
+    EXPECT_EQ(0, std::memcmp(expected.address, got.address, pag::kAddressBytes));
+    EXPECT_EQ(expected.type, got.type);
 }
 
 std::string Hex32(const char* pattern)
@@ -101,7 +92,9 @@ TEST(PagWriter, WritesTheExactBytesOfSettingsAndEntries)
         "Eintrag:000 Haust\xFCr\t0123456789ABCDEF000A10A0FF7F8009" "1\r\n"
         "Eintrag:001 Alt\t00000000000000000000000000000000\0\r\n"
         "Eintrag:002 \tA0B1C2D3E4F5061728394A5B6C7D8E9F\0\r\n"s;
-    EXPECT_EQ(expected, pag::FileBytes(settings, entries, 3));
+    const pag::FileImage image = pag::FileBytes(settings, entries, 3);
+    EXPECT_EQ(expected, image.bytes);
+    EXPECT_TRUE(image.changes.empty());
 }
 
 TEST(PagWriter, SettingsLinesCoverEveryCombination)
@@ -179,37 +172,208 @@ TEST(PagRoundTrip, EveryWrittenFileReadsBackExactly)
     std::memset(entries[40].address, 0, sizeof entries[40].address);
     entries[40].type = 0;
 
-    const ReadBack back = ReadImage(pag::FileBytes(settings, entries.data(), entries.size()));
+    const ReadBack back = ReadImage(pag::FileBytes(settings, entries.data(), entries.size()).bytes);
 
-    EXPECT_FALSE(back.aborted);
+    EXPECT_FALSE(back.read.aborted);
+    EXPECT_TRUE(back.read.tookEffect);
+    EXPECT_EQ(69u, back.read.pieces);
+    EXPECT_EQ(64u, back.read.entryCount);
     EXPECT_EQ(settings.pagerName, back.settings.pagerName);
     EXPECT_EQ(settings.eVibration, back.settings.eVibration);
     EXPECT_EQ(settings.battery, back.settings.battery);
     EXPECT_EQ(settings.receiveWhileCharging, back.settings.receiveWhileCharging);
     EXPECT_EQ(settings.stayOnAfterCharging, back.settings.stayOnAfterCharging);
     EXPECT_EQ(settings.english, back.settings.english);
-    ASSERT_EQ(entries.size(), back.entries.size());
     for (size_t i = 0; i < entries.size(); ++i) {
         SCOPED_TRACE("slot " + std::to_string(i));
-        EXPECT_TRUE(back.accepted[i]);
-        EXPECT_EQ(entries[i].text, back.entries[i].text);
-        EXPECT_EQ(0, std::memcmp(entries[i].address, back.entries[i].address, 16));
-        EXPECT_EQ(entries[i].type, back.entries[i].type);
+        ExpectEntry(entries[i], back.entries[i]);
     }
 }
 
-// The losses that stay: the settings byte keeps its low bits, and a type
-// byte LF ends its line early, so the next piece is empty and stops reading.
-TEST(PagRoundTrip, KnownLossesStayAsTheyAre)
+// The loss that stays: the settings byte keeps the low bits, the ones its
+// controls show.
+TEST(PagRoundTrip, SummerKeepsTheLowFourBits)
 {
     pag::Settings settings;
     settings.eVibration = 0xF6;
-    pag::Entry entries[2] = {MakeEntry("a", 1, '\n'), MakeEntry("b", 2, '1')};
-    const ReadBack back = ReadImage(pag::FileBytes(settings, entries, 2));
+    const ReadBack back = ReadImage(pag::FileBytes(settings, nullptr, 0).bytes, 0);
     EXPECT_EQ(6, back.settings.eVibration);
-    ASSERT_EQ(1u, back.entries.size());
-    EXPECT_EQ(0, back.entries[0].type);
-    EXPECT_TRUE(back.aborted);
+    EXPECT_FALSE(back.read.aborted);
+}
+
+// ---- Bytes a line cannot carry ----
+
+// A piece holds at most 511 bytes and ends after LF, so with CR LF a line
+// reads as one piece only with at most 509 bytes before its CR: a name of
+// 499 bytes. A longer one is cut to those.
+TEST(PagSanitise, LongNameIsCutToTheLongestThatReadsBack)
+{
+    ASSERT_EQ(509u, pag::kMaxLineBytes);
+    ASSERT_EQ(499u, pag::kMaxPagerName);
+    const size_t lengths[] = {498, 499, 500, 509, 510, 600, 2000};
+    for (size_t length : lengths) {
+        SCOPED_TRACE(length);
+        std::string name;
+        for (size_t i = 0; i < length; ++i) name += char('a' + i % 26);
+        pag::Settings settings;
+        settings.pagerName = name;
+        settings.english = true;
+        pag::Entry entries[2] = {MakeEntry("eins", 1, '1'), MakeEntry("zwei", 2, '2')};
+
+        const pag::FileImage image = pag::FileBytes(settings, entries, 2);
+        const std::string written = name.substr(0, 499);
+        EXPECT_EQ(0u, image.bytes.find("Pagername:" + written + "\r\nSummer:0\r\n"));
+        if (length > 499) {
+            ASSERT_EQ(1u, image.changes.size());
+            EXPECT_EQ(pag::WriteChange::Kind::NameCut, image.changes[0].kind);
+            EXPECT_EQ(length, image.changes[0].length);
+        } else {
+            EXPECT_TRUE(image.changes.empty());
+        }
+        // The longest name fills the reader's piece exactly.
+        EXPECT_EQ(10 + written.size() + 2, pag::PieceLength(image.bytes.data(), image.bytes.size()));
+
+        const ReadBack back = ReadImage(image.bytes, 2);
+        EXPECT_FALSE(back.read.aborted);
+        EXPECT_EQ(written, back.settings.pagerName);
+        EXPECT_TRUE(back.settings.english);
+        ExpectEntry(entries[0], back.entries[0]);
+        ExpectEntry(entries[1], back.entries[1]);
+    }
+}
+
+// A LF would end its line early. In a name or text it becomes a blank; a
+// type LF becomes 0, what the reader made of that line's slot before.
+TEST(PagSanitise, LineFeedsBecomeTheNearestValueThatReadsBack)
+{
+    pag::Settings settings;
+    settings.pagerName = "\nK\xFC" "che\n\nSprache:0\n";
+    settings.english = true;
+    settings.battery = true;
+    pag::Entry entries[4] = {MakeEntry("a\nb", 1, '1'), MakeEntry("\nPagername:x\n", 2, '\n'),
+                             MakeEntry("ende\n", 3, '\n'), MakeEntry(std::string(26, '\n'), 4, '4')};
+
+    const pag::FileImage image = pag::FileBytes(settings, entries, 4);
+    EXPECT_EQ(9u, size_t(std::count(image.bytes.begin(), image.bytes.end(), '\n')));
+    using Kind = pag::WriteChange::Kind;
+    const std::vector<std::pair<Kind, unsigned>> expected = {
+        {Kind::NameLineFeed, 0}, {Kind::TextLineFeed, 0}, {Kind::TextLineFeed, 1}, {Kind::TypeLineFeed, 1},
+        {Kind::TextLineFeed, 2}, {Kind::TypeLineFeed, 2}, {Kind::TextLineFeed, 3}};
+    std::vector<std::pair<Kind, unsigned>> got;
+    for (const pag::WriteChange& c : image.changes) got.emplace_back(c.kind, c.slot);
+    EXPECT_EQ(expected, got);
+
+    const ReadBack back = ReadImage(image.bytes, 4);
+    EXPECT_FALSE(back.read.aborted);
+    EXPECT_EQ(9u, back.read.pieces);
+    EXPECT_EQ(" K\xFC" "che  Sprache:0 ", back.settings.pagerName);
+    EXPECT_TRUE(back.settings.english);
+    EXPECT_TRUE(back.settings.battery);
+    ExpectEntry(MakeEntry("a b", 1, '1'), back.entries[0]);
+    ExpectEntry(MakeEntry(" Pagername:x ", 2, 0), back.entries[1]);
+    ExpectEntry(MakeEntry("ende ", 3, 0), back.entries[2]);
+    ExpectEntry(MakeEntry(std::string(26, ' '), 4, '4'), back.entries[3]);
+}
+
+TEST(PagSanitise, ChangeNotesSayWhatWasWritten)
+{
+    using Kind = pag::WriteChange::Kind;
+    EXPECT_EQ("Saved: line feed in the pager name written as a blank",
+              pag::ChangeNote({Kind::NameLineFeed, 0, 0}));
+    EXPECT_EQ("Saved: pager name of 600 bytes cut to its first 499", pag::ChangeNote({Kind::NameCut, 0, 600}));
+    EXPECT_EQ("Saved: line feed in the text of slot 1 written as a blank",
+              pag::ChangeNote({Kind::TextLineFeed, 0, 0}));
+    EXPECT_EQ("Saved: type line feed of slot 64 written as 0", pag::ChangeNote({Kind::TypeLineFeed, 63, 0}));
+}
+
+// Files the writer made before these bytes were mended still read as they
+// always did: the reader has not changed.
+TEST(PagSanitise, OldWritersFilesReadAsBefore)
+{
+    const std::string hex = Hex32("12");
+    const std::string tail = "Summer:5\r\nBatterie:1\r\nLEmpfang:3\r\nSprache:1\r\n";
+
+    // A 500-byte name: the piece ends on its CR, line 2 is the bare LF.
+    const ReadBack longName = ReadImage("Pagername:" + std::string(500, 'n') + "\r\n" + tail +
+                                        "Eintrag:000 a\t" + hex + "1\r\n");
+    EXPECT_TRUE(longName.read.aborted);
+    EXPECT_EQ(2u, longName.read.pieces);
+    EXPECT_EQ(std::string(500, 'n') + "\r", longName.settings.pagerName);
+    EXPECT_EQ(0xFF, longName.settings.eVibration);
+    EXPECT_FALSE(longName.settings.battery);
+    ExpectEntry(Unwritten(), longName.entries[0]);
+
+    // A LF in a text: its entry has no TAB and is counted but not loaded;
+    // the rest of the line has no key and ends the reading.
+    const ReadBack lfText = ReadImage("Pagername:p\r\n" + tail + "Eintrag:000 ab\ncd\t" + hex + "1\r\n" +
+                                      "Eintrag:001 x\t" + hex + "2\r\n");
+    EXPECT_TRUE(lfText.read.aborted);
+    EXPECT_EQ(1u, lfText.read.entryCount);
+    EXPECT_TRUE(lfText.settings.battery);
+    ExpectEntry(Unwritten(), lfText.entries[0]);
+    ExpectEntry(Unwritten(), lfText.entries[1]);
+
+    // A type LF: the entry reads with type 0, the CR LF after it aborts.
+    const ReadBack lfType = ReadImage("Eintrag:000 a\t" + hex + "\n\r\nEintrag:001 b\t" + hex + "2\r\n");
+    EXPECT_TRUE(lfType.read.aborted);
+    pag::Entry typeZero;
+    typeZero.text = "a";
+    std::memset(typeZero.address, 0x12, sizeof typeZero.address);
+    ExpectEntry(typeZero, lfType.entries[0]);
+    ExpectEntry(Unwritten(), lfType.entries[1]);
+}
+
+// ---- Lines and what they set ----
+
+TEST(PagLines, WhatTakesEffectAndWhatIsCounted)
+{
+    const std::string hex = Hex32("0");
+    struct Case {
+        std::string line;
+        pag::Key key;
+        bool tookEffect, counted, accepted;
+        unsigned slot;
+    };
+    pag::LineReader reader(2);
+    const Case cases[] = {
+        {"Sprache:0\r\n", pag::Key::Sprache, true, false, false, 0},
+        {"Pagername:\r\n", pag::Key::Pagername, true, false, false, 0},
+        {"Eintrag:000 " + std::string(27, 'x') + "\t" + hex + "1\r\n", pag::Key::Eintrag, false, true, false, 0},
+        {"Eintrag:000 ok\t" + hex + "1\r\n", pag::Key::Eintrag, true, true, true, 1},
+        {"Eintrag:002 past the last slot\t" + hex + "1\r\n", pag::Key::Eintrag, false, false, false, 0},
+        {"Batterie:0\r\n", pag::Key::Batterie, true, false, false, 0},
+        {"\r\n", pag::Key::None, false, false, false, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        const pag::LineEffect line = reader.Read(c.line.data(), c.line.size());
+        EXPECT_EQ(c.key, line.key);
+        EXPECT_EQ(c.tookEffect, line.TookEffect());
+        EXPECT_EQ(c.counted, line.counted);
+        EXPECT_EQ(c.accepted, line.accepted);
+        if (c.counted) {
+            EXPECT_EQ(c.slot, line.slot);
+        }
+    }
+    EXPECT_EQ(2u, reader.EntryCount());
+}
+
+// A file that sets nothing: empty, aborted on its first line, or only
+// entries that are not loaded.
+TEST(PagLines, FilesThatSetNothingTakeNoEffect)
+{
+    const std::string hex = Hex32("0");
+    const std::string files[] = {
+        "",
+        "Hallo\r\nSprache:1\r\n",
+        "\r\n",
+        "Eintrag:000 " + std::string(27, 'x') + "\t" + hex + "1\r\nEintrag:001 kein Tab\r\n",
+    };
+    for (const std::string& file : files) {
+        const ReadBack back = ReadImage(file);
+        EXPECT_FALSE(back.read.tookEffect) << file;
+    }
+    EXPECT_TRUE(ReadImage("Sprache:1\r\n\r\n").read.tookEffect);
 }
 
 // ---- Pieces ----
