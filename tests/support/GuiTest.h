@@ -101,6 +101,12 @@ protected:
     // Runs pending events and idle work, including the deletion of
     // destroyed windows.
     void Flush();
+    // Shows the window and waits until GTK has laid it out and painted it.
+    void ShowOnScreen();
+    // Waits until GTK has painted the window again. It lays out everything
+    // that changed before it paints, so sizes are measured (and any GTK
+    // complaint about them is out) when this returns.
+    void Repaint();
 
     std::string TxLog() const;
     std::string RxLog() const;
