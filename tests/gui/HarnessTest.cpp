@@ -2,6 +2,12 @@
 
 #include <gtest/gtest-spi.h>
 #include <wx/msgdlg.h>
+#include <wx/panel.h>
+#include <wx/radiobut.h>
+
+#include <string>
+
+#include "tests/support/ToolkitLog.h"
 
 // The harness itself: an expected box is answered and checked.
 TEST_F(GuiTest, ExpectedBoxIsAnsweredAndChecked)
@@ -21,4 +27,32 @@ TEST_F(GuiTest, UnexpectedBoxFailsInsteadOfHanging)
 {
     wxMessageDialog box(nullptr, wxT("Surprise"), wxT("Notice"), wxOK);
     EXPECT_NONFATAL_FAILURE(box.ShowModal(), "unexpected modal dialog");
+}
+
+// The toolkit's warnings reach the test. A radio button far below GTK's
+// minimum size draws both kinds as GTK lays it out: a warning through GLib's
+// structured log and a critical through its plain one.
+TEST_F(GuiTest, ToolkitWarningsFailTheTest)
+{
+    ASSERT_TRUE(toolkit_log::Installed());
+    MakeFrame();
+    ShowOnScreen();
+
+    ::testing::TestPartResultArray failures;
+    {
+        ::testing::ScopedFakeTestPartResultReporter reporter(
+            ::testing::ScopedFakeTestPartResultReporter::INTERCEPT_ONLY_CURRENT_THREAD, &failures);
+        new wxRadioButton(frame->transmitterPanel, wxID_ANY, wxT("17..32"), wxPoint(100, 100), wxSize(30, 12));
+        Repaint();
+    }
+
+    bool warning = false;
+    bool critical = false;
+    for (int i = 0; i < failures.size(); ++i) {
+        const std::string message = failures.GetTestPartResult(i).message();
+        warning = warning || message.find("Gtk-WARNING: for_size smaller than min-size") != std::string::npos;
+        critical = critical || message.find("Gtk-CRITICAL: gtk_box_gadget_distribute") != std::string::npos;
+    }
+    EXPECT_TRUE(warning);
+    EXPECT_TRUE(critical);
 }
