@@ -333,6 +333,10 @@ void KalvorinFrm::CreateGUIControls()
     Connect();
     RefreshTransmitterPage();
     WxButtonBootloader->Show(g_showBootloader != 0);
+
+    // The logs asked for the focus as they were made, but lie out of sight;
+    // typing starts in row 1.
+    WxEditT[0]->SetFocus();
 }
 
 void KalvorinFrm::EnableControls(bool on)

@@ -450,6 +450,22 @@ TEST_F(LayoutTest, EveryTextShowsWholeAndNoControlCoversAnother)
     ExpectEveryTextFitsAndNothingOverlaps(frame, "link lost");
 }
 
+// Typing starts in row 1, where the Tab order of the rows begins.
+TEST_F(LayoutTest, FocusStartsOnRowOnesMessageEdit)
+{
+    MakeFrame();
+    EXPECT_EQ(frame->WxEditT[0], wxWindow::FindFocus()) << "asked for last during construction";
+    ShowOnScreen();
+    for (int i = 0; i < 100 && !frame->IsActive(); ++i) {
+        Repaint();
+    }
+    if (!frame->IsActive()) GTEST_SKIP() << "the display gives no focus";
+    EXPECT_EQ(frame->WxEditT[0], wxWindow::FindFocus());
+    frame->WxEditT[0]->Navigate();
+    Flush();
+    EXPECT_EQ(frame->WxEditT[1], wxWindow::FindFocus()) << "Tab from row 1";
+}
+
 TEST_F(LayoutTest, EditsTakeNoMoreThanTheirLimit)
 {
     MakeFrame();
