@@ -6,8 +6,8 @@ set -euo pipefail
 PACKAGES=(
   g++ make cmake pkg-config
   libwxgtk3.2-dev libhidapi-dev libgtest-dev
-  # the GUI tests run against a virtual X server
-  xvfb xauth fonts-dejavu-core
+  # the GUI tests run against a virtual X server, and fail on GTK's warnings
+  xvfb xauth fonts-dejavu-core libglib2.0-dev
   # the fuzz build: clang with its libFuzzer and sanitizer runtimes
   clang libclang-rt-14-dev
 )

@@ -30,6 +30,38 @@ constexpr int kGaugeRange = 68;
 // 205 for that name.
 wxColour LimeGreen() { return wxColour(50, 204, 50); }
 
+// Static texts are sized from their own font. wx would ask GTK, which measures
+// with the style it last computed: that lags behind a font set since and
+// never catches up while the label is hidden, so "10 seconds" in its bold
+// font came out too narrow and wrapped out of sight.
+class FittedLabel : public wxStaticText {
+public:
+    FittedLabel(wxWindow* parent, int id, const wxString& label, const wxPoint& pos, long style,
+                const wxString& name)
+    {
+        Create(parent, id, label, pos, wxDefaultSize, style, name);
+    }
+
+protected:
+    // One pixel more, as wx allows itself, so that GTK never wraps the text.
+    wxSize DoGetBestSize() const override { return GetTextExtent(GetLabel()) + wxSize(1, 0); }
+};
+
+// A radio button whose indicator starts at its left edge, as the layout's
+// widths assume. GTK's default theme puts a 4-pixel margin there, which
+// "17..32" cannot spare beside "33..48".
+class FlushLeftRadioButton : public wxRadioButton {
+public:
+    FlushLeftRadioButton(wxWindow* parent, int id, const wxString& label, const wxPoint& pos, const wxSize& size,
+                         const wxString& name)
+        : wxRadioButton(parent, id, label, pos, size, 0, wxDefaultValidator, name)
+    {
+#ifdef __WXGTK3__
+        GTKApplyCssStyle("radio { margin-left: 0; }");
+#endif
+    }
+};
+
 // Rows stand 32 pixels apart, the first at y 40 of the transmitter panel.
 int RowY(int row) { return 40 + 32 * row; }
 
@@ -44,7 +76,7 @@ wxPanel* MakePanel(wxWindow* parent, int id, const wxPoint& pos, const wxSize& s
 wxStaticText* MakeTitle(wxWindow* parent, int id, const wxString& label, const wxPoint& pos,
                         long style, const wxString& name)
 {
-    auto* title = new wxStaticText(parent, id, label, pos, wxDefaultSize, style, name);
+    auto* title = new FittedLabel(parent, id, label, pos, style, name);
     title->SetBackgroundColour(wxColour(wxT("WHITE")));
     return title;
 }
@@ -61,6 +93,13 @@ void KalvorinFrm::CreateGUIControls()
     // The fixed sizes were laid out for an 8-point font; GTK's larger default
     // would cut off labels and values. Every control created below inherits
     // this face at that size.
+    //
+    // Where GTK's default theme needs more room than the layout gives, a
+    // control grows right and down into free space, never onto a neighbour:
+    // check boxes and radio buttons are 20 high (their 14-pixel indicator and
+    // the padding around it; the battery box 19, as the buzzer choice starts
+    // right below it), the choices 24 (their frame clips the text) and the
+    // page buttons as wide as indicator and text.
     wxFont font = wxSystemSettings::GetFont(wxSYS_DEFAULT_GUI_FONT);
     font.SetPointSize(8);
     SetFont(font);
@@ -71,22 +110,22 @@ void KalvorinFrm::CreateGUIControls()
     WxEditPagername = new wxTextCtrl(settingsPanel, ID_WXEDITPAGERNAME, wxEmptyString, wxPoint(6, 42),
                                      wxSize(147, 19), 0, wxDefaultValidator, wxT("WxEditPagername"));
     WxEditPagername->SetMaxLength(kPagerNameLimit);
-    WxStaticText1 = new wxStaticText(settingsPanel, ID_WXSTATICTEXT1, wxT("Pager-Name:"), wxPoint(7, 19),
-                                     wxDefaultSize, 0, wxT("WxStaticText1"));
+    WxStaticText1 = new FittedLabel(settingsPanel, ID_WXSTATICTEXT1, wxT("Pager-Name:"), wxPoint(7, 19), 0,
+                                    wxT("WxStaticText1"));
     WxCheckBoxBatteriespannung =
         new wxCheckBox(settingsPanel, ID_WXCHECKBOXBATTERIESPANNUNG, wxT("Batteriespannung"), wxPoint(10, 65),
-                       wxSize(145, 17), 0, wxDefaultValidator, wxT("WxCheckBoxBatteriespannung"));
+                       wxSize(145, 19), 0, wxDefaultValidator, wxT("WxCheckBoxBatteriespannung"));
     WxCheckBoxVibrationsmotor =
         new wxCheckBox(settingsPanel, ID_WXCHECKBOXVIBRATIONSMOTOR, wxT("Vibrationsmotor"), wxPoint(10, 108),
-                       wxSize(97, 18), 0, wxDefaultValidator, wxT("WxCheckBoxVibrationsmotor"));
+                       wxSize(97, 20), 0, wxDefaultValidator, wxT("WxCheckBoxVibrationsmotor"));
     WxCheckBoxLEDS = new wxCheckBox(settingsPanel, ID_WXCHECKBOXLEDS, wxT("LED's"), wxPoint(10, 130),
-                                    wxSize(97, 17), 0, wxDefaultValidator, wxT("WxCheckBoxLEDS"));
+                                    wxSize(97, 20), 0, wxDefaultValidator, wxT("WxCheckBoxLEDS"));
     WxCheckBoxLadeEmpfang = new wxCheckBox(settingsPanel, ID_WXCHECKBOXLADEEMPFANG,
                                            wxString::FromUTF8("Empfang während des Ladens"), wxPoint(10, 152),
-                                           wxSize(169, 16), 0, wxDefaultValidator, wxT("WxCheckBoxLadeEmpfang"));
+                                           wxSize(169, 20), 0, wxDefaultValidator, wxT("WxCheckBoxLadeEmpfang"));
     WxCheckBoxAnbleiben =
         new wxCheckBox(settingsPanel, ID_WXCHECKBOXANBLEIBEN, wxT("nach dem Laden an bleiben"), wxPoint(10, 173),
-                       wxSize(161, 17), 0, wxDefaultValidator, wxT("WxCheckBoxAnbleiben"));
+                       wxSize(161, 20), 0, wxDefaultValidator, wxT("WxCheckBoxAnbleiben"));
     WxCheckBoxAnbleiben->Show(false);
     WxCheckBoxAnbleiben->Enable(false);
 
@@ -94,17 +133,17 @@ void KalvorinFrm::CreateGUIControls()
     buzzerItems.Add(wxT("Summer laut"));
     buzzerItems.Add(wxT("Summer leise"));
     buzzerItems.Add(wxT("Summer aus"));
-    WxChoiceSummer = new wxChoice(settingsPanel, ID_WXCHOICESUMMER, wxPoint(8, 84), wxSize(145, 21),
+    WxChoiceSummer = new wxChoice(settingsPanel, ID_WXCHOICESUMMER, wxPoint(8, 84), wxSize(145, 24),
                                   buzzerItems, 0, wxDefaultValidator, wxT("WxChoiceSummer"));
     WxChoiceSummer->Enable(false);
     WxChoiceSummer->SetSelection(2);
 
-    WxStaticTextSprache = new wxStaticText(settingsPanel, ID_WXSTATICTEXTSPRACHE, wxT("Pager-Sprache"),
-                                           wxPoint(7, 197), wxDefaultSize, 0, wxT("WxStaticTextSprache"));
+    WxStaticTextSprache = new FittedLabel(settingsPanel, ID_WXSTATICTEXTSPRACHE, wxT("Pager-Sprache"),
+                                          wxPoint(7, 197), 0, wxT("WxStaticTextSprache"));
     wxArrayString languageItems;
     languageItems.Add(wxT("Deutsch"));
     languageItems.Add(wxT("Englisch"));
-    WxChoiceSprache = new wxChoice(settingsPanel, ID_WXCHOICESPRACHE, wxPoint(7, 213), wxSize(145, 21),
+    WxChoiceSprache = new wxChoice(settingsPanel, ID_WXCHOICESPRACHE, wxPoint(7, 213), wxSize(145, 24),
                                    languageItems, 0, wxDefaultValidator, wxT("WxChoiceSprache"));
     WxChoiceSprache->SetSelection(0);
 
@@ -140,8 +179,8 @@ void KalvorinFrm::CreateGUIControls()
     }
     for (int row = 0; row < kRowCount; ++row)
         WxStaticTextRow[row] =
-            new wxStaticText(transmitterPanel, kRowLabelIds[row], wxString::Format(wxT("%d"), row + 1),
-                             wxPoint(8, RowY(row)), wxDefaultSize, 0, Numbered(wxT("WxStaticText"), row + 5));
+            new FittedLabel(transmitterPanel, kRowLabelIds[row], wxString::Format(wxT("%d"), row + 1),
+                            wxPoint(8, RowY(row)), 0, Numbered(wxT("WxStaticText"), row + 5));
     for (int row = 0; row < kRowCount; ++row) {
         WxEditID[row] = new wxTextCtrl(transmitterPanel, kStatusEditIds[row], row == 0 ? wxT("frei") : wxT("00"),
                                        wxPoint(192, RowY(row)), wxSize(40, 19), wxTE_READONLY | wxTE_RIGHT,
@@ -156,30 +195,28 @@ void KalvorinFrm::CreateGUIControls()
                                       wxPoint(312, RowY(row)), wxSize(67, 17), 0, wxDefaultValidator,
                                       Numbered(wxT("WxButtonE"), row + 1));
 
-    WxStaticText21 = new wxStaticText(transmitterPanel, ID_WXSTATICTEXT21, wxT("Meldetext"), wxPoint(24, 16),
-                                      wxDefaultSize, 0, wxT("WxStaticText21"));
-    WxStaticText22 = new wxStaticText(transmitterPanel, ID_WXSTATICTEXT22, wxT("Speicherplatz"), wxPoint(181, 16),
-                                      wxDefaultSize, 0, wxT("WxStaticText22"));
-    WxStaticTextZeit = new wxStaticText(transmitterPanel, ID_WXSTATICTEXTZEIT, wxT("verbleibene Zeit:"),
-                                        wxPoint(295, 2), wxDefaultSize, 0, wxT("WxStaticTextZeit"));
+    WxStaticText21 = new FittedLabel(transmitterPanel, ID_WXSTATICTEXT21, wxT("Meldetext"), wxPoint(24, 16), 0,
+                                     wxT("WxStaticText21"));
+    WxStaticText22 = new FittedLabel(transmitterPanel, ID_WXSTATICTEXT22, wxT("Speicherplatz"), wxPoint(181, 16), 0,
+                                     wxT("WxStaticText22"));
+    WxStaticTextZeit = new FittedLabel(transmitterPanel, ID_WXSTATICTEXTZEIT, wxT("verbleibene Zeit:"),
+                                       wxPoint(295, 2), 0, wxT("WxStaticTextZeit"));
     WxStaticTextZeit->Show(false);
 
-    WxRadioButton1B16 = new wxRadioButton(transmitterPanel, ID_WXRADIOBUTTON1B16, wxT("1..16"), wxPoint(24, 544),
-                                          wxSize(49, 17), 0, wxDefaultValidator, wxT("WxRadioButton1B16"));
+    WxRadioButton1B16 = new FlushLeftRadioButton(transmitterPanel, ID_WXRADIOBUTTON1B16, wxT("1..16"),
+                                                 wxPoint(24, 544), wxSize(51, 20), wxT("WxRadioButton1B16"));
     WxRadioButton1B16->SetValue(true);
-    WxRadioButton17B32 = new wxRadioButton(transmitterPanel, ID_WXRADIOBUTTON17B32, wxT("17..32"), wxPoint(80, 544),
-                                           wxSize(57, 17), 0, wxDefaultValidator, wxT("WxRadioButton17B32"));
-    WxRadioButton33B48 = new wxRadioButton(transmitterPanel, ID_WXRADIOBUTTON33B48, wxT("33..48"),
-                                           wxPoint(138, 544), wxSize(53, 17), 0, wxDefaultValidator,
-                                           wxT("WxRadioButton33B48"));
+    WxRadioButton17B32 = new FlushLeftRadioButton(transmitterPanel, ID_WXRADIOBUTTON17B32, wxT("17..32"),
+                                                  wxPoint(80, 544), wxSize(58, 20), wxT("WxRadioButton17B32"));
+    WxRadioButton33B48 = new FlushLeftRadioButton(transmitterPanel, ID_WXRADIOBUTTON33B48, wxT("33..48"),
+                                                  wxPoint(138, 544), wxSize(58, 20), wxT("WxRadioButton33B48"));
     WxRadioButton33B48->Show(false);
-    WxRadioButton49B64 = new wxRadioButton(transmitterPanel, ID_WXRADIOBUTTON49B64, wxT("49..64"),
-                                           wxPoint(200, 544), wxSize(53, 17), 0, wxDefaultValidator,
-                                           wxT("WxRadioButton49B64"));
+    WxRadioButton49B64 = new FlushLeftRadioButton(transmitterPanel, ID_WXRADIOBUTTON49B64, wxT("49..64"),
+                                                  wxPoint(200, 544), wxSize(58, 20), wxT("WxRadioButton49B64"));
     WxRadioButton49B64->Show(false);
 
-    WxStaticTextLernen = new wxStaticText(transmitterPanel, ID_WXSTATICTEXTLERNEN, wxT("10 Sekunden"),
-                                          wxPoint(289, 15), wxDefaultSize, 0, wxT("WxStaticTextLernen"));
+    WxStaticTextLernen = new FittedLabel(transmitterPanel, ID_WXSTATICTEXTLERNEN, wxT("10 Sekunden"),
+                                         wxPoint(289, 15), 0, wxT("WxStaticTextLernen"));
     WxStaticTextLernen->Show(false);
     WxStaticTextLernen->SetFont(
         wxFont(11, wxFONTFAMILY_SWISS, wxFONTSTYLE_NORMAL, wxFONTWEIGHT_BOLD, false, wxEmptyString));
@@ -208,7 +245,7 @@ void KalvorinFrm::CreateGUIControls()
     connectionPanel = MakePanel(this, ID_CONNECTIONPANEL, wxPoint(8, 28), wxSize(185, 35));
     WxRadioButtonVerbindung =
         new wxRadioButton(connectionPanel, ID_WXRADIOBUTTONVERBINDUNG, wxT("nicht verbunden"), wxPoint(13, 12),
-                          wxSize(160, 15), 0, wxDefaultValidator, wxT("WxRadioButtonVerbindung"));
+                          wxSize(160, 20), 0, wxDefaultValidator, wxT("WxRadioButtonVerbindung"));
     WxRadioButtonVerbindung->Enable(false);
     // GTK cannot uncheck a radio button that is alone in its group; a hidden
     // partner in the same group takes the check when the link is down.
@@ -296,6 +333,10 @@ void KalvorinFrm::CreateGUIControls()
     Connect();
     RefreshTransmitterPage();
     WxButtonBootloader->Show(g_showBootloader != 0);
+
+    // The logs asked for the focus as they were made, but lie out of sight;
+    // typing starts in row 1.
+    WxEditT[0]->SetFocus();
 }
 
 void KalvorinFrm::EnableControls(bool on)

@@ -4,8 +4,12 @@
 #include <wx/app.h>
 #include <wx/evtloop.h>
 #include <wx/msgdlg.h>
+#include <wx/panel.h>
+#include <wx/radiobut.h>
 
 #include <string>
+
+#include "tests/support/ToolkitLog.h"
 
 // The harness itself: an expected box is answered and checked.
 TEST_F(GuiTest, ExpectedBoxIsAnsweredAndChecked)
@@ -52,4 +56,32 @@ TEST_F(GuiTest, RunInEventLoopCatchesAYieldInsideAYield)
     ASSERT_EQ(1, failures.size());
     EXPECT_NE(std::string::npos, std::string(failures.GetTestPartResult(0).message()).find("wxYield called inside a yield"))
         << failures.GetTestPartResult(0).message();
+}
+
+// The toolkit's warnings reach the test. A radio button far below GTK's
+// minimum size draws both kinds as GTK lays it out: a warning through GLib's
+// structured log and a critical through its plain one.
+TEST_F(GuiTest, ToolkitWarningsFailTheTest)
+{
+    ASSERT_TRUE(toolkit_log::Installed());
+    MakeFrame();
+    ShowOnScreen();
+
+    ::testing::TestPartResultArray failures;
+    {
+        ::testing::ScopedFakeTestPartResultReporter reporter(
+            ::testing::ScopedFakeTestPartResultReporter::INTERCEPT_ONLY_CURRENT_THREAD, &failures);
+        new wxRadioButton(frame->transmitterPanel, wxID_ANY, wxT("17..32"), wxPoint(100, 100), wxSize(30, 12));
+        Repaint();
+    }
+
+    bool warning = false;
+    bool critical = false;
+    for (int i = 0; i < failures.size(); ++i) {
+        const std::string message = failures.GetTestPartResult(i).message();
+        warning = warning || message.find("Gtk-WARNING: for_size smaller than min-size") != std::string::npos;
+        critical = critical || message.find("Gtk-CRITICAL: gtk_box_gadget_distribute") != std::string::npos;
+    }
+    EXPECT_TRUE(warning);
+    EXPECT_TRUE(critical);
 }

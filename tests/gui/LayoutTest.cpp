@@ -14,9 +14,11 @@
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
+#include "data/State.h"
 #include "ui/KalvorinIcon.h"
 
 namespace {
@@ -28,29 +30,30 @@ struct ControlCase {
     const char* name;
     int parentId;  // 1 is the window itself
     wxPoint pos;
-    wxSize size;        // wxDefaultSize: follows the font, not checked
+    wxSize size;        // as laid out; wxDefaultSize: follows the font, not checked
     const char* label;  // label, or value of an edit; nullptr: not checked
     bool shown;
     bool enabled;
+    wxSize grown = wxDefaultSize;  // where GTK's default theme needs more than `size`
 };
 
 // Everything but the 16 rows, which follow a rule of their own.
 const ControlCase kControls[] = {
     {1625, "WxStaticText23", 1, {8, 11}, kDefault, "Connection", true, true},
     {1624, "panel", 1, {8, 28}, {185, 35}, nullptr, true, true},
-    {1628, "WxRadioButtonVerbindung", 1624, {13, 12}, {160, 15}, "not connected", true, false},
+    {1628, "WxRadioButtonVerbindung", 1624, {13, 12}, {160, 15}, "not connected", true, false, {160, 20}},
     {1013, "WxStaticText3", 1, {8, 70}, kDefault, "Settings", true, true},
     {1005, "panel", 1, {8, 87}, {185, 242}, nullptr, true, true},
     {1007, "WxStaticText1", 1005, {7, 19}, kDefault, "Pager name", true, true},
     {1006, "WxEditPagername", 1005, {6, 42}, {147, 19}, "  Zindelbox  ", true, false},
-    {1008, "WxCheckBoxBatteriespannung", 1005, {10, 65}, {145, 17}, "Battery voltage", true, false},
-    {1632, "WxChoiceSummer", 1005, {8, 84}, {145, 21}, nullptr, true, false},
-    {1613, "WxCheckBoxVibrationsmotor", 1005, {10, 108}, {97, 18}, "Vibrations", true, false},
-    {1614, "WxCheckBoxLEDS", 1005, {10, 130}, {97, 17}, "LED's", true, false},
-    {1615, "WxCheckBoxLadeEmpfang", 1005, {10, 152}, {169, 16}, "Receive while charging", true, false},
-    {1616, "WxCheckBoxAnbleiben", 1005, {10, 173}, {161, 17}, "Stay on after charging", false, false},
+    {1008, "WxCheckBoxBatteriespannung", 1005, {10, 65}, {145, 17}, "Battery voltage", true, false, {145, 19}},
+    {1632, "WxChoiceSummer", 1005, {8, 84}, {145, 21}, nullptr, true, false, {145, 24}},
+    {1613, "WxCheckBoxVibrationsmotor", 1005, {10, 108}, {97, 18}, "Vibrations", true, false, {97, 20}},
+    {1614, "WxCheckBoxLEDS", 1005, {10, 130}, {97, 17}, "LED's", true, false, {97, 20}},
+    {1615, "WxCheckBoxLadeEmpfang", 1005, {10, 152}, {169, 16}, "Receive while charging", true, false, {169, 20}},
+    {1616, "WxCheckBoxAnbleiben", 1005, {10, 173}, {161, 17}, "Stay on after charging", false, false, {161, 20}},
     {1634, "WxStaticTextSprache", 1005, {7, 197}, kDefault, "Pager-Language", true, true},
-    {1635, "WxChoiceSprache", 1005, {7, 213}, {145, 21}, nullptr, true, false},
+    {1635, "WxChoiceSprache", 1005, {7, 213}, {145, 21}, nullptr, true, false, {145, 24}},
     {1020, "WxStaticText4", 1, {8, 411}, kDefault, "Data handling", true, true},
     {1014, "panel", 1, {8, 428}, {185, 121}, nullptr, true, true},
     {1015, "WxGaugeDaten", 1014, {8, 24}, {166, 17}, nullptr, true, false},
@@ -67,10 +70,10 @@ const ControlCase kControls[] = {
     {1242, "WxStaticText22", 1021, {181, 16}, kDefault, "Memory slot", true, true},
     {1244, "WxStaticTextZeit", 1021, {295, 2}, kDefault, "remaining time", false, true},
     {1633, "WxStaticTextLernen", 1021, {289, 15}, kDefault, "10 Sekunden", false, true},
-    {1596, "WxRadioButton1B16", 1021, {24, 544}, {49, 17}, "1..16", true, true},
-    {1597, "WxRadioButton17B32", 1021, {80, 544}, {57, 17}, "17..32", true, true},
-    {1630, "WxRadioButton33B48", 1021, {138, 544}, {53, 17}, "33..48", false, true},
-    {1631, "WxRadioButton49B64", 1021, {200, 544}, {53, 17}, "49..64", false, true},
+    {1596, "WxRadioButton1B16", 1021, {24, 544}, {49, 17}, "1..16", true, true, {51, 20}},
+    {1597, "WxRadioButton17B32", 1021, {80, 544}, {57, 17}, "17..32", true, true, {58, 20}},
+    {1630, "WxRadioButton33B48", 1021, {138, 544}, {53, 17}, "33..48", false, true, {58, 20}},
+    {1631, "WxRadioButton49B64", 1021, {200, 544}, {53, 17}, "49..64", false, true, {58, 20}},
 };
 
 std::string Utf8(const wxString& text) { return std::string(text.utf8_str()); }
@@ -95,7 +98,11 @@ void ExpectControl(wxWindow* frame, const ControlCase& c)
     ASSERT_NE(nullptr, window->GetParent());
     EXPECT_EQ(c.parentId, window->GetParent()->GetId());
     EXPECT_EQ(c.pos, window->GetPosition());
-    if (c.size != kDefault) {
+    if (c.grown != kDefault) {
+        EXPECT_EQ(c.grown, window->GetSize());
+        EXPECT_GE(c.grown.x, c.size.x);
+        EXPECT_GE(c.grown.y, c.size.y);
+    } else if (c.size != kDefault) {
         EXPECT_EQ(c.size, window->GetSize());
     }
     if (c.label) {
@@ -114,6 +121,111 @@ std::vector<std::string> ChildNames(wxWindow* parent)
 }
 
 std::string Numbered(const char* stem, int number) { return stem + std::to_string(number); }
+
+// ---- Texts against the controls that show them ----
+
+// What GTK's default theme keeps around a text inside a control. A choice
+// clips its item to the inside of its border (1), padding (4 above and
+// below, 8 left and right) and arrow (16, 6 apart); an edit shows its text
+// inside border and padding (1 and 8 left and right); a button's label must
+// at least stay inside its border, as GTK centres it without clipping it to
+// the padding.
+const wxSize kChoiceFrame(2 * (1 + 8) + 16 + 6, 2 * (1 + 4));
+const wxSize kEditFrame(2 * (1 + 8), 2);
+const wxSize kButtonFrame(2, 2);
+
+// Controls of one parent that can be on screen together: all but the hidden
+// partner that only carries the connection button's check when it is off.
+std::vector<wxWindow*> Siblings(wxWindow* parent)
+{
+    std::vector<wxWindow*> out;
+    for (wxWindow* child : parent->GetChildren())
+        if (!child->IsTopLevel() && child->GetName() != wxT("connectionOff")) out.push_back(child);
+    return out;
+}
+
+// How far `control` could reach downwards before it met a sibling below it
+// or the bottom of its parent.
+int RoomBelow(wxWindow* control)
+{
+    const wxRect r = control->GetRect();
+    int bottom = control->GetParent()->GetClientSize().y;
+    for (wxWindow* other : Siblings(control->GetParent())) {
+        const wxRect o = other->GetRect();
+        const bool below = o.y > r.y && o.x <= r.GetRight() && r.x <= o.GetRight();
+        if (other != control && below) bottom = std::min(bottom, o.y);
+    }
+    return bottom - r.y;
+}
+
+// GTK's own minimum for the control as it stands, measured afresh.
+wxSize GtkMinimum(wxWindow* control)
+{
+    control->InvalidateBestSize();
+    return control->GetBestSize();
+}
+
+// `text` measured in the control's own font, with what the control draws
+// around it, fits the control's rectangle. A check box or radio button must
+// show `text` now; it gets GTK's minimum size for it, in height as far as
+// its neighbours leave room.
+void ExpectTextFits(wxWindow* control, const wxString& text)
+{
+    SCOPED_TRACE(Utf8(control->GetName()) + " \"" + Utf8(text) + "\"");
+    const wxSize size = control->GetSize();
+    wxSize need = control->GetTextExtent(text);
+    if (dynamic_cast<wxCheckBox*>(control) || dynamic_cast<wxRadioButton*>(control)) {
+        ASSERT_EQ(text, control->GetLabel());
+        const wxSize minimum = GtkMinimum(control);
+        need.x = std::max(need.x, minimum.x);
+        need.y = std::max(need.y, std::min(minimum.y, RoomBelow(control)));
+    } else if (dynamic_cast<wxChoice*>(control)) {
+        need += kChoiceFrame;
+    } else if (dynamic_cast<wxTextCtrl*>(control)) {
+        need += kEditFrame;
+    } else if (dynamic_cast<wxButton*>(control)) {
+        need += kButtonFrame;
+    }
+    EXPECT_GE(size.x, need.x);
+    EXPECT_GE(size.y, need.y);
+}
+
+// Every text that `frame` shows at this moment, every item of its choices
+// and both texts of its status edits fit their controls; no two shown
+// controls of one parent overlap, and each panel holds its controls whole.
+void ExpectEveryTextFitsAndNothingOverlaps(KalvorinFrm* frame, const std::string& state)
+{
+    SCOPED_TRACE(state);
+    for (wxWindow* panel : {static_cast<wxWindow*>(frame), static_cast<wxWindow*>(frame->connectionPanel),
+                            static_cast<wxWindow*>(frame->settingsPanel),
+                            static_cast<wxWindow*>(frame->dataHandlingPanel),
+                            static_cast<wxWindow*>(frame->transmitterPanel)}) {
+        std::vector<wxWindow*> children;
+        for (wxWindow* child : Siblings(panel))
+            if (child->IsShown()) children.push_back(child);
+        for (wxWindow* child : children) {
+            if (auto* choice = dynamic_cast<wxChoice*>(child)) {
+                for (const wxString& item : choice->GetStrings()) ExpectTextFits(choice, item);
+            } else if (auto* edit = dynamic_cast<wxTextCtrl*>(child)) {
+                if (edit->HasFlag(wxTE_READONLY))
+                    for (const wxString& status : {wxString(wxT("free")), wxString(wxT("full"))})
+                        ExpectTextFits(edit, status);
+            } else if (!dynamic_cast<wxPanel*>(child) && !dynamic_cast<wxRichTextCtrl*>(child) &&
+                       !dynamic_cast<wxGauge*>(child)) {
+                ExpectTextFits(child, child->GetLabel());
+            }
+        }
+        for (size_t i = 0; i < children.size(); ++i) {
+            if (panel != frame) {
+                EXPECT_TRUE(wxRect(panel->GetClientSize()).Contains(children[i]->GetRect()))
+                    << Utf8(children[i]->GetName()) << " reaches out of its panel";
+            }
+            for (size_t j = i + 1; j < children.size(); ++j)
+                EXPECT_FALSE(children[i]->GetRect().Intersects(children[j]->GetRect()))
+                    << Utf8(children[i]->GetName()) << " overlaps " << Utf8(children[j]->GetName());
+        }
+    }
+}
 
 }  // namespace
 
@@ -295,6 +407,63 @@ TEST_F(LayoutTest, TabGoesDownTheMessageEditsAcrossRowTen)
         Flush();
         EXPECT_EQ(frame->WxEditT[from + 1], wxWindow::FindFocus()) << "Tab from row " << from + 1;
     }
+}
+
+// On screen, through the states that change texts: connected (with the
+// Bootloader button), each page, each second of a countdown, and the link
+// lost.
+TEST_F(LayoutTest, EveryTextShowsWholeAndNoControlCoversAnother)
+{
+    g_showBootloader = 1;
+    MakeConnectedFrame();
+    ShowOnScreen();
+    ExpectEveryTextFitsAndNothingOverlaps(frame, "connected");
+
+    for (wxRadioButton* page : {frame->WxRadioButton17B32, frame->WxRadioButton33B48, frame->WxRadioButton49B64,
+                                frame->WxRadioButton1B16}) {
+        Click(page);
+        Repaint();
+        ExpectEveryTextFitsAndNothingOverlaps(frame, "page " + Utf8(page->GetLabel()));
+    }
+
+    Click(frame->WxButtonL[0]);
+    ASSERT_TRUE(frame->tmrLearn->IsRunning());
+    Repaint();
+    ExpectEveryTextFitsAndNothingOverlaps(frame, "countdown at 10 seconds");
+    for (int tick = 1; tick <= 99; ++tick) {
+        const wxString before = frame->WxStaticTextLernen->GetLabel();
+        Tick(frame->tmrLearn);
+        if (frame->WxStaticTextLernen->GetLabel() == before) continue;
+        Repaint();
+        const std::string label = Utf8(frame->WxStaticTextLernen->GetLabel());
+        ExpectEveryTextFitsAndNothingOverlaps(frame, "countdown at " + label);
+    }
+    const uint8_t address[16] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16};
+    sim::QueueReport(sim::LearnReport(address, '1'));
+    Tick(frame->tmrLearn);
+    ASSERT_FALSE(frame->tmrLearn->IsRunning());
+
+    sim::Unplug();
+    Tick(frame->tmrPoll);
+    Repaint();
+    ASSERT_EQ(wxT("not connected"), frame->WxRadioButtonVerbindung->GetLabel());
+    ExpectEveryTextFitsAndNothingOverlaps(frame, "link lost");
+}
+
+// Typing starts in row 1, where the Tab order of the rows begins.
+TEST_F(LayoutTest, FocusStartsOnRowOnesMessageEdit)
+{
+    MakeFrame();
+    EXPECT_EQ(frame->WxEditT[0], wxWindow::FindFocus()) << "asked for last during construction";
+    ShowOnScreen();
+    for (int i = 0; i < 100 && !frame->IsActive(); ++i) {
+        Repaint();
+    }
+    if (!frame->IsActive()) GTEST_SKIP() << "the display gives no focus";
+    EXPECT_EQ(frame->WxEditT[0], wxWindow::FindFocus());
+    frame->WxEditT[0]->Navigate();
+    Flush();
+    EXPECT_EQ(frame->WxEditT[1], wxWindow::FindFocus()) << "Tab from row 1";
 }
 
 TEST_F(LayoutTest, EditsTakeNoMoreThanTheirLimit)

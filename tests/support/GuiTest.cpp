@@ -2,6 +2,7 @@
 
 #include <wx/app.h>
 #include <wx/evtloop.h>
+#include <wx/time.h>
 #include <wx/utils.h>
 #include <wx/button.h>
 #include <wx/checkbox.h>
@@ -167,6 +168,33 @@ void GuiTest::RunInEventLoop(const std::function<void()>& action)
     });
     loop.Run();
     EXPECT_TRUE(ran) << "the event loop ended before the action returned";
+}
+
+void GuiTest::ShowOnScreen()
+{
+    frame->Show();
+    frame->Raise();
+    Repaint();
+}
+
+void GuiTest::Repaint()
+{
+    int paints = 0;
+    auto count = [&paints](wxPaintEvent& event) {
+        ++paints;
+        event.Skip();
+    };
+    frame->Bind(wxEVT_PAINT, count);
+    frame->Refresh();
+    // The bound is for a window that never reaches the screen, not for a
+    // slow machine.
+    const wxLongLong start = wxGetLocalTimeMillis();
+    while (paints == 0 && wxGetLocalTimeMillis() - start < 60000) {
+        wxTheApp->Yield(true);
+        if (paints == 0) wxMilliSleep(1);
+    }
+    frame->Unbind(wxEVT_PAINT, count);
+    EXPECT_GT(paints, 0) << "the window was not painted";
 }
 
 std::string GuiTest::TxLog() const

@@ -105,6 +105,12 @@ protected:
     // Runs pending events and idle work, including the deletion of
     // destroyed windows.
     void Flush();
+    // Shows the window and waits until GTK has laid it out and painted it.
+    void ShowOnScreen();
+    // Waits until GTK has painted the window again. It lays out everything
+    // that changed before it paints, so sizes are measured (and any GTK
+    // complaint about them is out) when this returns.
+    void Repaint();
     // Runs `action` inside a running event loop, as the program's handlers
     // run, and returns once it has returned. Events queued meanwhile are
     // dispatched by that loop and by the handler's yields. A yield inside a

@@ -1,6 +1,7 @@
-// Starts the toolkit once per test process, turns wx asserts into test
-// failures and makes any message box that a test did not expect fail the
-// test instead of waiting for a click that never comes.
+// Starts the toolkit once per test process, turns wx asserts and the
+// toolkit's warnings into test failures and makes any message box that a
+// test did not expect fail the test instead of waiting for a click that
+// never comes.
 #include <gtest/gtest.h>
 
 #include <wx/app.h>
@@ -8,6 +9,7 @@
 #include <wx/modalhook.h>
 
 #include "app/KalvorinFrmApp.h"
+#include "tests/support/ToolkitLog.h"
 
 namespace {
 
@@ -42,6 +44,7 @@ int main(int argc, char** argv)
     ::testing::InitGoogleTest(&argc, argv);
     if (::testing::GTEST_FLAG(list_tests)) return RUN_ALL_TESTS();
 
+    toolkit_log::FailTestsOnToolkitWarnings();
     wxApp::SetInstance(new TestApp);
     if (!wxEntryStart(argc, argv)) {
         fprintf(stderr, "cannot start the toolkit (is DISPLAY set?)\n");
