@@ -477,6 +477,32 @@ TEST_F(PcToPagerTest, RefusedTextEndsTheRunAfterItsAddress)
     ExpectRunEnded();
 }
 
+// The pager needs a second before it takes the language: the run waits
+// between the pager-name command and the language command, and not before
+// the name.
+TEST_F(PcToPagerTest, WaitsOneSecondBetweenTheNameAndTheLanguage)
+{
+    Connect();
+    g_dataEntered = 1;
+    frame->WxChoiceSprache->SetSelection(1);
+    std::vector<Clock::time_point> receivedAt;
+    sim::SetOnCommand([&](const std::string&) { receivedAt.push_back(Clock::now()); });
+
+    wxTEST_DIALOG(Transfer(), ExpectBox(kSuccess, wxT("Success")));
+
+    const std::vector<std::string> commands = sim::Commands();
+    ASSERT_EQ(133u, commands.size());
+    ASSERT_EQ(commands.size(), receivedAt.size());
+    ASSERT_EQ(0u, commands[131].rfind(">Setze Adresstext:", 0)) << commands[131];
+    ASSERT_EQ(">Setze englisch\n", commands[132]);
+    auto ms = [&](size_t i) {
+        return std::chrono::duration_cast<std::chrono::milliseconds>(receivedAt[i] - receivedAt[i - 1]).count();
+    };
+    // A second, less what the clocks may round away.
+    EXPECT_GE(ms(132), 990) << "before the language";
+    EXPECT_LT(ms(131), 990) << "before the name";
+}
+
 // Answers without the step's key words, with the link up. A step that
 // reports its own failure lets the run go on, but the run then never ends
 // with the success box.

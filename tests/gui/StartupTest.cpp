@@ -8,6 +8,7 @@
 #include <wx/richtext/richtextctrl.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
+#include <wx/textfile.h>
 #include <wx/timer.h>
 
 #include <cstring>
@@ -15,6 +16,7 @@
 #include <vector>
 
 #include "app/KalvorinFrmApp.h"
+#include "data/Cp1252.h"
 #include "data/State.h"
 
 namespace {
@@ -147,20 +149,42 @@ TEST_F(StartupTest, WithoutAPagerTheWindowShowsAnEmptyFirstPageAndEmptyLogs)
 }
 
 // The logs are emptied before connecting: they start with the start-up
-// exchange, not with their own names.
+// exchange, not with their own names. The name the pager reports reaches the
+// program and the window.
 TEST_F(StartupTest, WithAPagerTheLogsHoldExactlyTheStartUpExchange)
 {
-    sim::GetMemory().name = "Funkruf";
+    sim::GetMemory().name = "Sp\xE4tdienst 7";
+    // An answer is the first report delivered after its command.
+    std::vector<size_t> answerIndex;
+    sim::SetOnCommand([&](const std::string&) { answerIndex.push_back(sim::Delivered().size()); });
     MakeConnectedFrame();
-    const std::string tx = TxLog();
+    sim::SetOnCommand(nullptr);
+
+    const std::vector<std::string> commands = sim::Commands();
+    ASSERT_FALSE(commands.empty());
+    EXPECT_EQ(">@", commands.front());
+    std::string sent;
+    for (const std::string& command : commands) sent += command + "\n";
+    EXPECT_EQ(sent, TxLog());
+
+    const std::vector<std::string> delivered = sim::Delivered();
     const std::string rx = RxLog();
-    EXPECT_EQ(0u, tx.rfind(">@\n", 0)) << tx;
-    EXPECT_EQ(std::string::npos, tx.find("WxRichText")) << tx;
     EXPECT_EQ(std::string::npos, rx.find("WxRichText")) << rx;
-    EXPECT_NE(std::string::npos, rx.find("V2.3")) << rx;
-    // The rows and the name are filled after the connection, from what it
-    // left in the program's state.
-    EXPECT_EQ(g_addressText, frame->WxEditPagername->GetValue());
+    ASSERT_EQ(commands.size(), answerIndex.size());
+    size_t from = 0;
+    for (size_t i = 0; i < commands.size(); ++i) {
+        ASSERT_LT(answerIndex[i], delivered.size()) << commands[i];
+        // As the log gives it back: a line end of any kind is one '\n'.
+        const std::string line = ToCp1252(wxTextFile::Translate(
+            FromCp1252(delivered[answerIndex[i]] + "\n"), wxTextFileType_Unix));
+        const size_t at = rx.find(line, from);
+        ASSERT_NE(std::string::npos, at) << "no answer to " << commands[i] << " in\n" << rx;
+        from = at + line.size();
+    }
+
+    const wxString name = FromCp1252(sim::GetMemory().name);
+    EXPECT_EQ(name, g_addressText);
+    EXPECT_EQ(name, frame->WxEditPagername->GetValue());
 }
 
 TEST_F(StartupTest, TheFileDialogsAreReadyWithTheirTitlesAndFilter)

@@ -50,9 +50,10 @@ private:
 };
 
 // A file dialog expected and answered with `path`. The GTK file chooser
-// takes a path only once its main loop has run, so this waits until the
-// dialog reports the path (wxExpectModal<wxFileDialog> does not wait and
-// leaves the path empty). A cancelled dialog gives no path.
+// takes a path only once its main loop has run, so this runs the loop until
+// the dialog reports the path, however long that takes
+// (wxExpectModal<wxFileDialog> does not wait and leaves the path empty). A
+// cancelled dialog gives no path.
 class ExpectFile : public wxExpectModalBase<wxFileDialog, ExpectFile> {
 public:
     ExpectFile(const wxString& path, int id = wxID_OK, std::function<void()> whileShown = {})
