@@ -290,7 +290,7 @@ TEST_P(PagerToPcStopTest, StopsAtSlot10)
 
 const AddressCase kAddressCases[] = {
     {"NoEtx", "Pos:10 Ende"},
-    {"TypeMissing", "Pos:10 Ende\x03" + kHex32},
+    {"DigitsOneShort", "Pos:10 Ende\x03" + kHex32.substr(0, 31)},
     {"DigitsCutShort", "Pos:10 Ende\x03" + kHex32.substr(0, 20)},
     {"EtxAtEnd", "Pos:10 Ende\x03"},
     {"NoPos", "Ende\x03" + kHex32 + "X"},
@@ -302,20 +302,43 @@ INSTANTIATE_TEST_SUITE_P(Answers, PagerToPcStopTest, ::testing::ValuesIn(kAddres
                              return std::string(info.param.id);
                          });
 
-// Digits in either case, pairs in order, the type right after them.
-TEST_F(PagerToPcTest, AddressDigitsAndType)
+// Digits in either case, pairs in order, the type right after them; an
+// answer that ends after the digits is a slot of type 0 (whatever follows
+// its NUL), and the run goes on.
+struct TypeCase {
+    const char* id;
+    std::string tail;
+    uint8_t type;
+};
+
+void PrintTo(const TypeCase& c, std::ostream* os) { *os << c.id; }
+
+class PagerToPcTypeTest : public PagerToPcTest, public ::testing::WithParamInterface<TypeCase> {};
+
+TEST_P(PagerToPcTypeTest, AddressDigitsAndType)
 {
     Connect();
-    sim::SetReplacement(">LeseA:30", "Pos:30 Ende\x03" + kHex32 + "X");
+    sim::SetReplacement(">LeseA:30", "Pos:30 Ende\x03" + kHex32 + GetParam().tail);
     Click(frame->WxButtonPagerPc);
 
     const uint8_t want[16] = {0x01, 0x23, 0x45, 0x67, 0x89, 0xAB, 0xCD, 0xEF,
                               0x01, 0x23, 0x45, 0x67, 0x89, 0xAB, 0xCD, 0xEF};
     EXPECT_EQ(0, std::memcmp(want, g_transmitters[30].address, 16));
-    EXPECT_EQ('X', g_transmitters[30].type);
+    EXPECT_EQ(GetParam().type, g_transmitters[30].type);
+    EXPECT_EQ(FullRunCommands(), sim::Commands());
     ExpectSlotFromPager(31);
+    EXPECT_EQ(wxString(wxT("Pager Gamma")), g_addressText);
     ExpectRunEnded();
 }
+
+INSTANTIATE_TEST_SUITE_P(Answers, PagerToPcTypeTest,
+                         ::testing::Values(TypeCase{"TypeX", "X", 'X'},
+                                           TypeCase{"TypeXAndMore", "X Ende\r\n", 'X'},
+                                           TypeCase{"EndsAfterDigits", "", 0},
+                                           TypeCase{"NulAfterDigits", std::string("\0X Ende", 7), 0}),
+                         [](const ::testing::TestParamInfo<TypeCase>& info) {
+                             return std::string(info.param.id);
+                         });
 
 // ---- The pager goes away during the run ----
 
