@@ -131,6 +131,7 @@ protected:
 
 TEST_F(PagerToPcTest, FullRunCopiesThePagerAndCountsTo68)
 {
+    sim::GetMemory().firmware = "Zindelbox Pager V2.3";  // the buzzer follows the pager
     Connect();
     ASSERT_FALSE(frame->WxCheckBoxBatteriespannung->GetValue());
     std::vector<std::pair<std::string, int>> gaugeAtCommand;
@@ -179,7 +180,7 @@ class PagerToPcVibrationTest : public PagerToPcTest, public ::testing::WithParam
 TEST_P(PagerToPcVibrationTest, TwelveReadsBackWhole)
 {
     const bool oldFirmware = GetParam();
-    if (oldFirmware) sim::GetMemory().firmware = "Zindelbox Pager V1.9";
+    sim::GetMemory().firmware = oldFirmware ? "Zindelbox Pager V1.9" : "Zindelbox Pager V2.3";
     Connect();
     sim::GetMemory().eVibration = 12;
     sim::GetMemory().sprache = 0;
@@ -193,8 +194,14 @@ TEST_P(PagerToPcVibrationTest, TwelveReadsBackWhole)
     EXPECT_TRUE(frame->WxCheckBoxLEDS->GetValue());
     EXPECT_FALSE(frame->WxCheckBoxVibrationsmotor->GetValue());
     EXPECT_EQ(oldFirmware ? kBuzzerLoud : kBuzzerSilent, frame->WxChoiceSummer->GetSelection());
-    // No line end: the next answer follows at once.
-    EXPECT_NE(std::string::npos, RxLog().find("E_Vibration:012\nv:2Sprache:0\n")) << RxLog();
+    // The raw third character after the colon, and no line end: the next
+    // answer follows at once.
+    const std::string vibration = DeliveredWith("E_Vibration");
+    const size_t colon = vibration.find(':');
+    ASSERT_LT(colon + 3, vibration.size());
+    const std::string lines = AsLogged(vibration) + "\nv:" + vibration[colon + 3] +
+                              AsLogged(DeliveredWith("Sprache")) + "\n";
+    EXPECT_NE(std::string::npos, RxLog().find(lines)) << RxLog();
     ExpectRunEnded();
 }
 

@@ -151,13 +151,23 @@ TEST_F(StartupTest, WithoutAPagerTheWindowShowsAnEmptyFirstPageAndEmptyLogs)
 TEST_F(StartupTest, WithAPagerTheLogsHoldExactlyTheStartUpExchange)
 {
     sim::GetMemory().name = "Funkruf";
+    sim::GetMemory().firmware = "Zindelbox Pager V2.3";
+    sim::SetPollAnswer("keep-alive reply");
     MakeConnectedFrame();
     const std::string tx = TxLog();
     const std::string rx = RxLog();
+    // Each command and each answer (not the keep-alive replies), and the
+    // buzzer line after the E_Vibration answer.
+    std::string commands, answers;
+    for (const std::string& command : sim::Commands()) commands += command + "\n";
+    for (const std::string& answer : sim::Delivered()) {
+        if (answer == "keep-alive reply") continue;
+        answers += AsLogged(answer) + "\n";
+        if (answer.find("E_Vibration") != std::string::npos) answers += "v:000\n";
+    }
+    EXPECT_EQ(commands, tx);
+    EXPECT_EQ(answers, rx);
     EXPECT_EQ(0u, tx.rfind(">@\n", 0)) << tx;
-    EXPECT_EQ(std::string::npos, tx.find("WxRichText")) << tx;
-    EXPECT_EQ(std::string::npos, rx.find("WxRichText")) << rx;
-    EXPECT_NE(std::string::npos, rx.find("V2.3")) << rx;
     // The rows and the name are filled after the connection, from what it
     // left in the program's state.
     EXPECT_EQ(g_addressText, frame->WxEditPagername->GetValue());

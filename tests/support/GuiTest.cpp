@@ -131,3 +131,26 @@ std::string GuiTest::RxLog() const
 {
     return ToCp1252(frame->WxRichTextRX->GetValue());
 }
+
+std::string GuiTest::AsLogged(const std::string& text)
+{
+    std::string logged;
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '\r') {
+            logged += '\n';
+            if (i + 1 < text.size() && text[i + 1] == '\n') ++i;
+        } else {
+            logged += text[i];
+        }
+    }
+    return logged;
+}
+
+std::string GuiTest::DeliveredWith(const std::string& keyWord)
+{
+    const std::vector<std::string> delivered = sim::Delivered();
+    for (auto it = delivered.rbegin(); it != delivered.rend(); ++it)
+        if (it->find(keyWord) != std::string::npos) return *it;
+    ADD_FAILURE() << "no report with \"" << keyWord << "\" was delivered";
+    return std::string();
+}

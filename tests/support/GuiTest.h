@@ -105,5 +105,11 @@ protected:
     std::string TxLog() const;
     std::string RxLog() const;
 
+    // A text as a log gives it back: CR LF and a lone CR become one line end.
+    static std::string AsLogged(const std::string& text);
+    // The last input report the simulated pager delivered that holds
+    // `keyWord` (an answer as the pager worded it); fails the test if none.
+    static std::string DeliveredWith(const std::string& keyWord);
+
     KalvorinFrm* frame = nullptr;
 };
