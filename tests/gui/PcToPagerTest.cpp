@@ -8,7 +8,6 @@
 #include <cstring>
 #include <functional>
 #include <ostream>
-#include <stdlib.h>
 #include <string>
 #include <vector>
 
@@ -387,14 +386,6 @@ TEST_P(PcToPagerNoQuestionTest, NoQuestionAfterDataWasEntered)
     // The only box is the success box: an overwrite question would fail here.
     wxTEST_DIALOG(Transfer(), ExpectBox(kSuccess, wxT("Success")));
     EXPECT_EQ(133u, sim::Commands().size());
-}
-
-// A .pag path in a folder of this process's own.
-wxString TempPagPath()
-{
-    char folder[] = "/tmp/kalvorin-pc2pager-XXXXXX";
-    if (!mkdtemp(folder)) return wxEmptyString;
-    return wxString::FromUTF8(folder) + wxT("/data.pag");
 }
 
 INSTANTIATE_TEST_SUITE_P(

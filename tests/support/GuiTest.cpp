@@ -1,5 +1,9 @@
 #include "tests/support/GuiTest.h"
 
+#include <stdlib.h>
+
+#include <cstring>
+
 #include <wx/app.h>
 #include <wx/utils.h>
 #include <wx/button.h>
@@ -7,8 +11,65 @@
 #include <wx/choice.h>
 #include <wx/radiobut.h>
 #include <wx/richtext/richtextctrl.h>
+#include <wx/textctrl.h>
 
 #include "data/Cp1252.h"
+#include "data/SettingsBits.h"
+#include "data/State.h"
+
+void ExpectSameSlots(const sim::Memory& want, const sim::Memory& got)
+{
+    for (unsigned slot = 0; slot < kSlotCount; ++slot) {
+        EXPECT_EQ(want.slots[slot].text, got.slots[slot].text) << "slot " << slot;
+        EXPECT_EQ(0, std::memcmp(want.slots[slot].address, got.slots[slot].address, 16)) << "slot " << slot;
+        EXPECT_EQ(want.slots[slot].type, got.slots[slot].type) << "slot " << slot;
+    }
+}
+
+void ExpectSameSettings(const sim::Memory& want, const sim::Memory& got)
+{
+    EXPECT_EQ(want.name, got.name);
+    EXPECT_EQ(want.debug, got.debug);
+    EXPECT_EQ(want.eVibration, got.eVibration);
+    EXPECT_EQ(want.konfiguration, got.konfiguration);
+    EXPECT_EQ(want.sprache, got.sprache);
+}
+
+void ExpectTableHolds(const sim::Memory& pager)
+{
+    for (unsigned slot = 0; slot < kSlotCount; ++slot) {
+        const TransmitterRecord& record = g_transmitters[slot];
+        EXPECT_EQ(pager.slots[slot].text, std::string(record.text)) << "slot " << slot;
+        EXPECT_EQ(0, std::memcmp(pager.slots[slot].address, record.address, 16)) << "slot " << slot;
+        EXPECT_EQ(pager.slots[slot].type, record.type) << "slot " << slot;
+    }
+}
+
+void ExpectWindowShows(const sim::Memory& pager, const KalvorinFrm* frame)
+{
+    EXPECT_EQ(FromCp1252(pager.name), g_addressText);
+    EXPECT_EQ(g_addressText, frame->WxEditPagername->GetValue());
+    EXPECT_EQ((pager.debug & 1) != 0, frame->WxCheckBoxBatteriespannung->GetValue());
+    EXPECT_EQ(pager.eVibration, g_eVibration);
+    EXPECT_EQ((pager.eVibration & kBitVibration) != 0, frame->WxCheckBoxVibrationsmotor->GetValue());
+    EXPECT_EQ((pager.eVibration & kBitLeds) != 0, frame->WxCheckBoxLEDS->GetValue());
+    if (g_firmwareVersion > 19) {
+        const int buzzer = (pager.eVibration & kBitBuzzerLoud)     ? kBuzzerLoud
+                           : (pager.eVibration & kBitBuzzerSilent) ? kBuzzerSilent
+                                                                   : kBuzzerOff;
+        EXPECT_EQ(buzzer, frame->WxChoiceSummer->GetSelection());
+    }
+    EXPECT_EQ((pager.konfiguration & kBitReceiveWhileCharging) != 0, frame->WxCheckBoxLadeEmpfang->GetValue());
+    EXPECT_EQ((pager.konfiguration & kBitStayOnAfterCharging) != 0, frame->WxCheckBoxAnbleiben->GetValue());
+    EXPECT_EQ(pager.sprache != 0 ? 1 : 0, frame->WxChoiceSprache->GetSelection());
+}
+
+wxString TempPagPath()
+{
+    char folder[] = "/tmp/kalvorin-test-XXXXXX";
+    if (!mkdtemp(folder)) return wxEmptyString;
+    return wxString::FromUTF8(folder) + wxT("/data.pag");
+}
 
 const wxString kDataTransferError = wxT("Data transfer error");
 const wxString kLongLossNotice = wxT(

@@ -69,6 +69,20 @@ private:
     std::function<void()> m_whileShown;
 };
 
+// Slot by slot, text, address and type.
+void ExpectSameSlots(const sim::Memory& want, const sim::Memory& got);
+// The pager name and the four settings bytes.
+void ExpectSameSettings(const sim::Memory& want, const sim::Memory& got);
+// The tool's table holds the pager's slots, slot by slot.
+void ExpectTableHolds(const sim::Memory& pager);
+// The window shows the pager's name and settings as a read leaves them
+// (the buzzer choice only with a firmware code above 19).
+void ExpectWindowShows(const sim::Memory& pager, const KalvorinFrm* frame);
+
+// A .pag path in a new folder of this process's own; empty if none could
+// be made.
+wxString TempPagPath();
+
 // The link-error texts.
 extern const wxString kDataTransferError;
 extern const wxString kLongLossNotice;
