@@ -1,12 +1,14 @@
 // Times "Pager -> PC" and "PC -> Pager" in the real window, inside the
 // toolkit's own event loop, against the simulated pager answering after
-// 1 ms. Runs N rounds (a read, then a write) back to back, so the two logs
-// keep growing as in a long session, and reports the wall time of each
+// 1 ms (or the latency given) and replying to every keep-alive at once.
+// Runs N rounds (a read, then a write) back to back, so the two logs keep
+// growing as in a long session, and reports the wall time of each
 // transfer, per exchange, against the floor that the protocol's own waits
 // set, and the last round against the first.
 //
-//   kalvorin_bench [--rounds N] [--gaps] [--check]
+//   kalvorin_bench [--rounds N] [--latency MS] [--gaps] [--check]
 //
+// --latency the milliseconds after which each command is answered.
 // --gaps  prints, for every transfer, the spread of the time from one
 //         command to the next (where a transfer loses its time).
 // --check makes the exit status say whether the goals were met: every
@@ -39,9 +41,11 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 constexpr int kExchanges = 133;
-// Every exchange sleeps 5 ms once: the answer, 1 ms late, is not there at
-// the first read. The write also waits one second before the language.
-constexpr double kAnswerWait = 0.005;
+// An exchange sleeps 1 ms in its drain (after the keep-alive's reply), then
+// 5 ms after each read that finds no answer yet: once for every 5 ms of
+// latency begun. The write also waits one second before the language.
+constexpr double kDrainSleep = 0.001;
+constexpr double kAnswerSleep = 0.005;
 constexpr double kWriteWait = 1.0;
 
 // Outlives the application object, which the toolkit deletes on exit.
@@ -86,8 +90,14 @@ struct Series {
     double fixedWait;  // seconds the transfer sleeps besides its exchanges
     std::vector<double> seconds;
 
-    double Floor(double answerWait) const { return kExchanges * answerWait + fixedWait; }
+    double Floor(double exchangeWait) const { return kExchanges * exchangeWait + fixedWait; }
 };
+
+// What the protocol's own sleeps cost one exchange, given one 5 ms sleep.
+double ExchangeWait(int latencyMs, double answerSleep)
+{
+    return kDrainSleep + (latencyMs + 4) / 5 * answerSleep;
+}
 
 class BenchApp : public KalvorinFrmApp {
 public:
@@ -97,6 +107,8 @@ public:
             const wxString arg = argv[i];
             if (arg == wxT("--rounds") && i + 1 < argc)
                 m_rounds = std::max(1, std::atoi(argv[++i].utf8_str()));
+            else if (arg == wxT("--latency") && i + 1 < argc)
+                m_latencyMs = std::max(0, std::atoi(argv[++i].utf8_str()));
             else if (arg == wxT("--gaps"))
                 m_gaps = true;
             else if (arg == wxT("--check"))
@@ -105,7 +117,8 @@ public:
         sim::Reset();
         FillPager();
         sim::Plug();
-        sim::SetLatencyMs(1);
+        sim::SetLatencyMs(m_latencyMs);
+        sim::SetPollAnswer("Poll ok", 0);
         m_frame = new KalvorinFrm(nullptr);
         SetTopWindow(m_frame);
         m_frame->Show(true);
@@ -157,7 +170,7 @@ private:
     }
 
     // What one 5 ms sleep really takes here.
-    static double AnswerWait()
+    static double AnswerSleep()
     {
         constexpr int kSleeps = 100;
         const Clock::time_point start = Clock::now();
@@ -194,7 +207,7 @@ private:
     {
         Series read{"Pager -> PC", 0.0, {}};
         Series write{"PC -> Pager", kWriteWait, {}};
-        const double answerWait = AnswerWait();
+        const double answerSleep = AnswerSleep();
         const double lineBefore = LogLineMs();
         const double yieldMs = YieldMs();
         for (int round = 0; round < m_rounds && g_benchStatus == 0; ++round) {
@@ -210,23 +223,23 @@ private:
         if (g_benchStatus == 0) {
             std::printf("one log line: %.3f ms at the start, %.3f ms after %d rounds; "
                         "one yield with a gauge step: %.3f ms; one 5 ms sleep: %.3f ms\n",
-                        lineBefore, lineAfter, m_rounds, yieldMs, answerWait * 1000.0);
-            Report({read, write}, answerWait);
+                        lineBefore, lineAfter, m_rounds, yieldMs, answerSleep * 1000.0);
+            Report({read, write}, answerSleep);
         }
         m_frame->Close(true);
         ExitMainLoop();
     }
 
-    void Report(const std::vector<Series>& all, double answerWait)
+    void Report(const std::vector<Series>& all, double answerSleep)
     {
         bool met = true;
-        std::printf("%d rounds, answer latency 1 ms, %d exchanges per transfer; times in seconds\n",
-                    m_rounds, kExchanges);
+        std::printf("%d rounds, answer latency %d ms, %d exchanges per transfer; times in seconds\n",
+                    m_rounds, m_latencyMs, kExchanges);
         std::printf("%-12s %6s %7s %6s %6s %6s %6s %8s %9s %9s %8s\n", "transfer", "floor", "floor*",
                     "first", "median", "last", "worst", "ms/exch", "med/floor", "med/flr*", "last/1st");
         for (const Series& s : all) {
-            const double floor = s.Floor(kAnswerWait);
-            const double measuredFloor = s.Floor(answerWait);
+            const double floor = s.Floor(ExchangeWait(m_latencyMs, kAnswerSleep));
+            const double measuredFloor = s.Floor(ExchangeWait(m_latencyMs, answerSleep));
             const double first = s.seconds.front();
             const double last = s.seconds.back();
             const double median = Median(s.seconds);
@@ -237,13 +250,14 @@ private:
                         median / measuredFloor, last / first);
             met = met && worst <= 1.2 * floor && last <= 1.1 * first;
         }
-        std::printf("floor*: with the 5 ms sleep as long as it really is here\n");
+        std::printf("floor*: with the 5 ms sleep as long as it really is here (the 1 ms one as planned)\n");
         std::printf("goals (every transfer <= 1.2 x floor, last <= 1.1 x first): %s\n",
                     met ? "met" : "missed");
         if (m_check && !met) g_benchStatus = 1;
     }
 
     int m_rounds = 50;
+    int m_latencyMs = 1;
     bool m_gaps = false;
     bool m_check = false;
     KalvorinFrm* m_frame = nullptr;

@@ -95,12 +95,16 @@ char EVibrationThirdChar(const char* answer);
 bool SlotText(const char* answer, char* text);
 
 // ">LeseA:%u": true when the answer holds "Pos:", "Ende" and a 0x03 with at
-// least 33 characters after it: 32 hex digits (pairs read as strtol base 16
-// reads them, low 8 bits) and the type. Otherwise false and nothing written.
+// least 32 characters after it: the 32 hex digits (pairs read as strtol base
+// 16 reads them, low 8 bits), then the type, which is the character after
+// them or 0 when the answer ends there (a slot cleared by the tool sends and
+// keeps type 0, whose NUL ends the answer). Otherwise false and nothing
+// written.
 bool SlotAddress(const char* answer, uint8_t address[16], uint8_t* type);
 
 // The learn report: true when it holds "empfangen" and "Adresse:" and at
-// least 33 characters follow its first colon (32 hex digits, the type).
+// least 32 characters follow its first colon; digits and type as for
+// SlotAddress, so a type of 0 is the same in every path.
 bool LearnReport(const char* report, uint8_t address[16], uint8_t* type);
 
 // One address byte from two characters, as strtol base 16 reads the

@@ -46,12 +46,16 @@ int SingleCharValue(char c)
     return IsDigit(c) ? c - '0' : 0;
 }
 
-// 32 hex digits and the type character from `p`, which must hold at least
-// 33 characters.
-void ReadAddress(const char* p, uint8_t address[16], uint8_t* type)
+// 32 hex digits and the type from `p`, when at least 32 characters follow
+// it; the type is the character after them, or 0 when the text ends there
+// (a slot whose type is 0: its NUL ends the text). Otherwise false and
+// nothing written.
+bool ReadAddress(const char* p, uint8_t address[16], uint8_t* type)
 {
+    if (!HasChars(p, kAddressDigits)) return false;
     for (size_t k = 0; k < 16; ++k) address[k] = HexPair(p[2 * k], p[2 * k + 1]);
     *type = static_cast<uint8_t>(p[kAddressDigits]);
+    return true;
 }
 
 }  // namespace
@@ -125,20 +129,14 @@ bool SlotAddress(const char* answer, uint8_t address[16], uint8_t* type)
     if (!Contains(answer, kKeyPosColon) || !Contains(answer, kKeyEnde)) return false;
     const char* marker = std::strchr(answer, '\x03');
     if (!marker) return false;
-    const char* p = marker + 1;
-    if (!HasChars(p, kAddressDigits + 1)) return false;
-    ReadAddress(p, address, type);
-    return true;
+    return ReadAddress(marker + 1, address, type);
 }
 
 bool LearnReport(const char* report, uint8_t address[16], uint8_t* type)
 {
     if (!Contains(report, kKeyEmpfangen) || !Contains(report, kKeyAdresse)) return false;
     // "Adresse:" guarantees a colon; the digits follow the first one.
-    const char* p = std::strchr(report, ':') + 1;
-    if (!HasChars(p, kAddressDigits + 1)) return false;
-    ReadAddress(p, address, type);
-    return true;
+    return ReadAddress(std::strchr(report, ':') + 1, address, type);
 }
 
 uint8_t HexPair(char high, char low)

@@ -81,7 +81,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         if (!have) continue;
         const uint8_t* bytes = pass == 0 ? address : learned;
         const uint8_t kind = pass == 0 ? type : learnedType;
-        Require(kind != 0);
         proto::SlotAddressCommand(command, sizeof command, slot, bytes, kind);
         CheckCommand(command, 50);
         const std::string back = std::string("Pos:0 Ende") + std::strchr(command, '\x03');

@@ -113,6 +113,7 @@ int NewSeed(unsigned slot) { return static_cast<int>(slot); }
 int OldSeed(unsigned slot) { return static_cast<int>(slot) + 100; }
 uint8_t NewType(unsigned slot) { return static_cast<uint8_t>('A' + slot % 26); }
 constexpr uint8_t kOldType = 'o';
+constexpr char kOldName[] = "Old name";
 
 void FillRecord(TransmitterRecord& record, const std::string& text, int seed, uint8_t type)
 {
@@ -198,6 +199,7 @@ protected:
         sim::Memory& pager = sim::GetMemory();
         for (unsigned slot = 0; slot < kSlotCount; ++slot)
             FillSlot(pager.slots[slot], NewText(slot), NewSeed(slot), NewType(slot));
+        pager.firmware = "Zindelbox Pager V2.3";  // the buzzer choice follows the pager
         pager.name = "Pager A";
         pager.debug = 1;
         pager.eVibration = 5;
@@ -227,6 +229,8 @@ protected:
         sim::Memory& pager = sim::GetMemory();
         for (unsigned slot = 0; slot < kSlotCount; ++slot)
             FillSlot(pager.slots[slot], OldText(slot), OldSeed(slot), kOldType);
+        pager.firmware = "Zindelbox Pager V2.3";  // the buzzer choice is sent
+        pager.name = kOldName;
         MakeConnectedFrame();
         ASSERT_NE(nullptr, g_dev);
         ASSERT_GT(g_firmwareVersion, 19);
@@ -408,7 +412,7 @@ protected:
         EXPECT_EQ(StepTookEffect(129) ? 1 : 0, pager.debug);
         EXPECT_EQ(StepTookEffect(130) ? 7 : 0, pager.eVibration);
         EXPECT_EQ(StepTookEffect(131) ? 3 : 0, pager.konfiguration);
-        EXPECT_EQ(StepTookEffect(132) ? "Tool name" : "  Zindelbox  ", pager.name);
+        EXPECT_EQ(StepTookEffect(132) ? "Tool name" : kOldName, pager.name);
         EXPECT_EQ(StepTookEffect(133) ? 1 : 0, pager.sprache);
     }
 };

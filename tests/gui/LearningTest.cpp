@@ -413,7 +413,10 @@ INSTANTIATE_TEST_SUITE_P(
         LearnReportCase{"NoAdresse", "Sender empfangen Adr " + Hex(kReported) + "Q", false, {}, 0},
         LearnReportCase{"NoEmpfangen", "Sender gesehen Adresse:" + Hex(kReported) + "Q", false, {}, 0},
         LearnReportCase{"OrdinaryAnswer", "Setze Debug uebernommen", false, {}, 0},
-        LearnReportCase{"DigitsWithoutType", "Sender empfangen Adresse:" + Hex(kReported), false, {}, 0},
+        // A report that ends after the digits is a transmitter of type 0.
+        LearnReportCase{"DigitsWithoutType", "Sender empfangen Adresse:" + Hex(kReported), true, kReported, 0},
+        LearnReportCase{"DigitsOneShort", "Sender empfangen Adresse:" + Hex(kReported).substr(0, 31), false,
+                        {}, 0},
         LearnReportCase{"CutShort", "Sender empfangen Adresse:0A1B", false, {}, 0},
         LearnReportCase{"NothingAfterTheColon", "Sender empfangen Adresse:", false, {}, 0}),
     [](const ::testing::TestParamInfo<LearnReportCase>& info) { return std::string(info.param.name); });

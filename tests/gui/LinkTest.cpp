@@ -97,39 +97,55 @@ TEST_F(LinkTest, CommandAndKeepAliveReportsAreFramedExactly)
     for (const auto& report : reports) EXPECT_EQ(65u, report.size());
 }
 
+// The keep-alive's own reply is waiting input too: with it, four reports
+// that waited before it are dropped, and a fifth makes the reply the answer.
 TEST_F(LinkTest, DrainDropsUpToFiveWaitingReportsAndTakesTheSixthAsTheAnswer)
 {
     struct Case {
-        int waiting;
+        int waiting;            // reports queued before the exchange
+        const char* pollReply;  // empty: the keep-alive gets no reply
         const char* answer;
     } cases[] = {
-        {0, "Zindelbox Pager V2.3"},
-        {5, "Zindelbox Pager V2.3"},
-        {6, "stray 6"},
+        {0, "", "Version V2.3"},
+        {5, "", "Version V2.3"},
+        {6, "", "stray 6"},
+        {0, "keep-alive reply", "Version V2.3"},
+        {4, "keep-alive reply", "Version V2.3"},
+        {5, "keep-alive reply", "keep-alive reply"},
     };
     MakeConnectedFrame();
+    sim::SetReplacement(">@", "Version V2.3");
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.waiting);
+        SCOPED_TRACE(testing::Message() << c.waiting << " waiting, reply \"" << c.pollReply << "\"");
+        sim::SetPollAnswer(c.pollReply);
         for (int i = 1; i <= c.waiting; ++i) sim::QueueReport("stray " + std::to_string(i));
         std::snprintf(g_command, sizeof g_command, ">@");
         ASSERT_EQ(1, frame->SendCommand(g_command));
         EXPECT_STREQ(c.answer, g_answer);
-        // whatever was left over is read by the next drain, not lost in the pager
+        // whatever was left over is read by the next drain, not taken as an answer
+        sim::SetPollAnswer("");
         std::snprintf(g_command, sizeof g_command, ">@");
         ASSERT_EQ(1, frame->SendCommand(g_command));
+        EXPECT_STREQ("Version V2.3", g_answer);
     }
     EXPECT_NE(std::string::npos, RxLog().find("stray 6\n"));
     EXPECT_EQ(std::string::npos, RxLog().find("stray 5\n"));
+    EXPECT_NE(std::string::npos, RxLog().find("keep-alive reply\n"));
 }
 
 TEST_F(LinkTest, KeepAliveAnswerIsDrainedAndNeverLogged)
 {
     MakeConnectedFrame();
-    sim::SetPollAnswer("Poll ok");
+    sim::SetPollAnswer("Poll ok from the test");
+    sim::SetReplacement(">@", "Version V2.3");
+    sim::ClearRecord();
     Tick(frame->tmrPoll);
     std::snprintf(g_command, sizeof g_command, ">@");
     ASSERT_EQ(1, frame->SendCommand(g_command));
-    EXPECT_STREQ("Zindelbox Pager V2.3", g_answer);
+    EXPECT_STREQ("Version V2.3", g_answer);
+    // Both replies (the tick's and the exchange's) came and were dropped.
+    EXPECT_EQ((std::vector<std::string>{"Poll ok from the test", "Poll ok from the test", "Version V2.3"}),
+              sim::Delivered());
     EXPECT_EQ(std::string::npos, RxLog().find("Poll ok"));
     EXPECT_EQ(std::string::npos, TxLog().find("Poll!"));
 }
@@ -237,12 +253,14 @@ TEST_F(LinkTest, SilentPagerFailsAfterFiveHundredReads)
     MakeConnectedFrame();
     frame->WxRichTextTX->Clear();
     sim::SetSilentFromCommand(1);
-    const int reads = sim::ReadCount();
+    int readsAtCommand = -1;
+    sim::SetOnCommand([&](const std::string&) { readsAtCommand = sim::ReadCount(); });
     const auto start = std::chrono::steady_clock::now();
     EXPECT_EQ(0, frame->SendCommand(">List Debug"));
     const auto elapsed = std::chrono::steady_clock::now() - start;
+    sim::SetOnCommand(nullptr);
     EXPECT_GE(elapsed, std::chrono::milliseconds(2500));
-    EXPECT_EQ(500, sim::ReadCount() - reads - 1);  // one drain read found nothing
+    EXPECT_EQ(500, sim::ReadCount() - readsAtCommand);
     EXPECT_NE(std::string::npos, TxLog().find(">List Debug\n"));
     ExpectDisconnected(frame);
 }

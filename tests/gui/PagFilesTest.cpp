@@ -466,21 +466,6 @@ TEST_F(PagFilesTest, UnreadableFileIsReported)
 const wxString kOverwriteQuestion =
     wxT("No data has been entered yet. Are you sure you want to overwrite the pager's memory?");
 
-void ExpectSameMemory(const sim::Memory& before, const sim::Memory& after)
-{
-    EXPECT_EQ(before.name, after.name);
-    EXPECT_EQ(before.debug, after.debug);
-    EXPECT_EQ(before.eVibration, after.eVibration);
-    EXPECT_EQ(before.konfiguration, after.konfiguration);
-    EXPECT_EQ(before.sprache, after.sprache);
-    for (unsigned s = 0; s < kSlotCount; ++s) {
-        SCOPED_TRACE("pager slot " + std::to_string(s));
-        EXPECT_EQ(before.slots[s].text, after.slots[s].text);
-        EXPECT_EQ(0, std::memcmp(before.slots[s].address, after.slots[s].address, 16));
-        EXPECT_EQ(before.slots[s].type, after.slots[s].type);
-    }
-}
-
 // An open that set nothing, and the box it shows (none: empty).
 struct NothingOpened {
     const char* id;
@@ -525,7 +510,7 @@ TEST_P(PagNothingOpenedTest, PcToPagerStillAsks)
 
     sim::ClearRecord();
     wxTEST_DIALOG(Click(frame->WxButtonPcPager), ExpectBox(kOverwriteQuestion, wxT("Notice"), wxID_NO));
-    ExpectSameMemory(before, sim::GetMemory());
+    ExpectSamePagerData(before, sim::GetMemory());
     const std::vector<std::string> commands = sim::Commands();
     EXPECT_EQ(0, std::count_if(commands.begin(), commands.end(),
                                [](const std::string& c) { return c.rfind(">Setze", 0) == 0; }));

@@ -131,6 +131,7 @@ protected:
 
 TEST_F(PagerToPcTest, FullRunCopiesThePagerAndCountsTo68)
 {
+    sim::GetMemory().firmware = "Zindelbox Pager V2.3";  // the buzzer follows the pager
     Connect();
     ASSERT_FALSE(frame->WxCheckBoxBatteriespannung->GetValue());
     std::vector<std::pair<std::string, int>> gaugeAtCommand;
@@ -179,7 +180,7 @@ class PagerToPcVibrationTest : public PagerToPcTest, public ::testing::WithParam
 TEST_P(PagerToPcVibrationTest, TwelveReadsBackWhole)
 {
     const bool oldFirmware = GetParam();
-    if (oldFirmware) sim::GetMemory().firmware = "Zindelbox Pager V1.9";
+    sim::GetMemory().firmware = oldFirmware ? "Zindelbox Pager V1.9" : "Zindelbox Pager V2.3";
     Connect();
     sim::GetMemory().eVibration = 12;
     sim::GetMemory().sprache = 0;
@@ -193,8 +194,14 @@ TEST_P(PagerToPcVibrationTest, TwelveReadsBackWhole)
     EXPECT_TRUE(frame->WxCheckBoxLEDS->GetValue());
     EXPECT_FALSE(frame->WxCheckBoxVibrationsmotor->GetValue());
     EXPECT_EQ(oldFirmware ? kBuzzerLoud : kBuzzerSilent, frame->WxChoiceSummer->GetSelection());
-    // No line end: the next answer follows at once.
-    EXPECT_NE(std::string::npos, RxLog().find("E_Vibration:012\nv:2Sprache:0\n")) << RxLog();
+    // The raw third character after the colon, and no line end: the next
+    // answer follows at once.
+    const std::string vibration = DeliveredWith("E_Vibration");
+    const size_t colon = vibration.find(':');
+    ASSERT_LT(colon + 3, vibration.size());
+    const std::string lines = AsLogged(vibration) + "\nv:" + vibration[colon + 3] +
+                              AsLogged(DeliveredWith("Sprache")) + "\n";
+    EXPECT_NE(std::string::npos, RxLog().find(lines)) << RxLog();
     ExpectRunEnded();
 }
 
@@ -292,7 +299,7 @@ TEST_P(PagerToPcStopTest, StopsAtSlot10)
 
 const AddressCase kAddressCases[] = {
     {"NoEtx", "Pos:10 Ende"},
-    {"TypeMissing", "Pos:10 Ende\x03" + kHex32},
+    {"DigitsOneShort", "Pos:10 Ende\x03" + kHex32.substr(0, 31)},
     {"DigitsCutShort", "Pos:10 Ende\x03" + kHex32.substr(0, 20)},
     {"EtxAtEnd", "Pos:10 Ende\x03"},
     {"NoPos", "Ende\x03" + kHex32 + "X"},
@@ -336,20 +343,43 @@ INSTANTIATE_TEST_SUITE_P(FlagBefore, PagerToPcStopFlagTest, ::testing::Values(0,
                              return std::string(info.param ? "Set" : "Clear");
                          });
 
-// Digits in either case, pairs in order, the type right after them.
-TEST_F(PagerToPcTest, AddressDigitsAndType)
+// Digits in either case, pairs in order, the type right after them; an
+// answer that ends after the digits is a slot of type 0 (whatever follows
+// its NUL), and the run goes on.
+struct TypeCase {
+    const char* id;
+    std::string tail;
+    uint8_t type;
+};
+
+void PrintTo(const TypeCase& c, std::ostream* os) { *os << c.id; }
+
+class PagerToPcTypeTest : public PagerToPcTest, public ::testing::WithParamInterface<TypeCase> {};
+
+TEST_P(PagerToPcTypeTest, AddressDigitsAndType)
 {
     Connect();
-    sim::SetReplacement(">LeseA:30", "Pos:30 Ende\x03" + kHex32 + "X");
+    sim::SetReplacement(">LeseA:30", "Pos:30 Ende\x03" + kHex32 + GetParam().tail);
     Click(frame->WxButtonPagerPc);
 
     const uint8_t want[16] = {0x01, 0x23, 0x45, 0x67, 0x89, 0xAB, 0xCD, 0xEF,
                               0x01, 0x23, 0x45, 0x67, 0x89, 0xAB, 0xCD, 0xEF};
     EXPECT_EQ(0, std::memcmp(want, g_transmitters[30].address, 16));
-    EXPECT_EQ('X', g_transmitters[30].type);
+    EXPECT_EQ(GetParam().type, g_transmitters[30].type);
+    EXPECT_EQ(FullRunCommands(), sim::Commands());
     ExpectSlotFromPager(31);
+    EXPECT_EQ(wxString(wxT("Pager Gamma")), g_addressText);
     ExpectRunEnded();
 }
+
+INSTANTIATE_TEST_SUITE_P(Answers, PagerToPcTypeTest,
+                         ::testing::Values(TypeCase{"TypeX", "X", 'X'},
+                                           TypeCase{"TypeXAndMore", "X Ende\r\n", 'X'},
+                                           TypeCase{"EndsAfterDigits", "", 0},
+                                           TypeCase{"NulAfterDigits", std::string("\0X Ende", 7), 0}),
+                         [](const ::testing::TestParamInfo<TypeCase>& info) {
+                             return std::string(info.param.id);
+                         });
 
 // ---- The pager goes away during the run ----
 

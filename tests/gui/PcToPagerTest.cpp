@@ -8,7 +8,6 @@
 #include <cstring>
 #include <functional>
 #include <ostream>
-#include <stdlib.h>
 #include <string>
 #include <vector>
 
@@ -199,7 +198,7 @@ TEST_F(PcToPagerTest, SlotCommandsReachThePagerByteForByte)
     EXPECT_EQ(0, std::memcmp(hello.address, pager.slots[3].address, 16));
     EXPECT_EQ('B', pager.slots[3].type);
     EXPECT_EQ("", pager.slots[4].text);
-    EXPECT_EQ('0', pager.slots[4].type);
+    EXPECT_EQ(0, pager.slots[4].type);
 }
 
 // A whole run: every slot in order, free ones included, then the five
@@ -208,6 +207,7 @@ TEST_F(PcToPagerTest, SlotCommandsReachThePagerByteForByte)
 // passes its range; one box, the success box.
 TEST_F(PcToPagerTest, CompleteRunWritesTableAndSettingsThenReportsSuccess)
 {
+    sim::GetMemory().firmware = "Zindelbox Pager V2.3";  // the buzzer choice counts
     Connect();
     for (unsigned slot = 0; slot < kSlotCount; ++slot) {
         if (slot % 5 == 0)
@@ -261,7 +261,7 @@ TEST_F(PcToPagerTest, CompleteRunWritesTableAndSettingsThenReportsSuccess)
         const TransmitterRecord& record = g_transmitters[slot];
         EXPECT_EQ(std::string(record.text), pager.slots[slot].text) << slot;
         EXPECT_EQ(0, std::memcmp(record.address, pager.slots[slot].address, 16)) << slot;
-        EXPECT_EQ(record.type == 0 ? '0' : record.type, pager.slots[slot].type) << slot;
+        EXPECT_EQ(record.type, pager.slots[slot].type) << slot;
     }
     EXPECT_EQ(1, pager.debug);
     EXPECT_EQ(0xF9, pager.eVibration);
@@ -388,14 +388,6 @@ TEST_P(PcToPagerNoQuestionTest, NoQuestionAfterDataWasEntered)
     EXPECT_EQ(133u, sim::Commands().size());
 }
 
-// A .pag path in a folder of this process's own.
-wxString TempPagPath()
-{
-    char folder[] = "/tmp/kalvorin-pc2pager-XXXXXX";
-    if (!mkdtemp(folder)) return wxEmptyString;
-    return wxString::FromUTF8(folder) + wxT("/data.pag");
-}
-
 INSTANTIATE_TEST_SUITE_P(
     Ways, PcToPagerNoQuestionTest,
     ::testing::Values(
@@ -455,6 +447,11 @@ TEST_F(PcToPagerTest, RefusedTextEndsTheRunAfterItsAddress)
         SetRecord(slot, "New " + std::to_string(slot), static_cast<uint8_t>(slot), 'N');
     g_dataEntered = 1;
     ShowTable();
+    sim::Slot& untouched = sim::GetMemory().slots[6];
+    untouched.text = "Pager's own";
+    FillAddress(untouched.address, 0x66);
+    untouched.type = 'P';
+    const sim::Slot before = untouched;
     sim::SetReplacement(">SetzeT:5 ", "Pos:5 Text", false);
     Clock::time_point lastCommand{};
     sim::SetOnCommand([&](const std::string&) { lastCommand = Clock::now(); });
@@ -471,7 +468,9 @@ TEST_F(PcToPagerTest, RefusedTextEndsTheRunAfterItsAddress)
     EXPECT_EQ("New 4", pager.slots[4].text);
     EXPECT_EQ("", pager.slots[5].text);
     EXPECT_EQ(0, std::memcmp(g_transmitters[5].address, pager.slots[5].address, 16));
-    EXPECT_EQ('0', pager.slots[6].type);
+    EXPECT_EQ(before.text, pager.slots[6].text);
+    EXPECT_EQ(0, std::memcmp(before.address, pager.slots[6].address, 16));
+    EXPECT_EQ(before.type, pager.slots[6].type);
     EXPECT_EQ(0, pager.debug);
     EXPECT_NE(nullptr, g_dev);  // a refusal leaves the link up
     ExpectRunEnded();

@@ -74,9 +74,8 @@ struct Want {
     std::optional<bool> battery, vibration, leds, charging, stayOn;
     std::optional<int> buzzer, language, eVibration;
     bool box = false;
-    // The RX log as the control gives it back: it keeps a CR LF as one line end.
-    std::string rxHas;    // must stand in the RX log
-    std::string rxLacks;  // must not
+    std::string vLine;    // the line logged after the E_Vibration answer, before the next one
+    std::string rxLacks;  // must not stand in the RX log
 
     Want& Name(const wxString& v) { name = v; return *this; }
     Want& Battery(bool v) { battery = v; return *this; }
@@ -88,7 +87,7 @@ struct Want {
     Want& Language(int v) { language = v; return *this; }
     Want& EVibration(int v) { eVibration = v; return *this; }
     Want& Box() { box = true; return *this; }
-    Want& RxHas(const std::string& v) { rxHas = v; return *this; }
+    Want& VLine(const std::string& v) { vLine = v; return *this; }
     Want& RxLacks(const std::string& v) { rxLacks = v; return *this; }
 };
 
@@ -150,7 +149,7 @@ void SetBaselineMemory(bool oldFirmware)
     m.eVibration = 5;  // vibration and LEDs, buzzer off
     m.konfiguration = 1;
     m.sprache = 1;
-    if (oldFirmware) m.firmware = "Zindelbox Pager V1.9";
+    m.firmware = oldFirmware ? "Zindelbox Pager V1.9" : "Zindelbox Pager V2.3";
 }
 
 TEST_P(SettingsReadTest, OneAnswerOfTheReconnectReads)
@@ -187,8 +186,11 @@ TEST_P(SettingsReadTest, OneAnswerOfTheReconnectReads)
     ExpectSnapshot(Apply(before, c.want), Take(frame));
     EXPECT_EQ(g_addressText, frame->WxEditPagername->GetValue());
     EXPECT_TRUE(frame->tmrPoll->IsRunning());
-    if (!c.want.rxHas.empty()) {
-        EXPECT_NE(std::string::npos, RxLog().find(c.want.rxHas)) << RxLog();
+    if (!c.want.vLine.empty()) {
+        // Appended at once: it stands between its answer and the next one.
+        const std::string lines = AsLogged(c.answer) + "\n" + c.want.vLine + "\n" +
+                                  AsLogged(DeliveredWith("Konfiguration")) + "\n";
+        EXPECT_NE(std::string::npos, RxLog().find(lines)) << RxLog();
     }
     if (!c.want.rxLacks.empty()) {
         EXPECT_EQ(std::string::npos, RxLog().find(c.want.rxLacks)) << RxLog();
@@ -205,17 +207,17 @@ const ReadCase kReadCases[] = {
     // E_Vibration: the whole number after the colon.
     {"Vib012NewFirmware", kVib, "E_Vibration:012", false,
      Want().EVibration(12).Vibration(false).Leds(true).Buzzer(kBuzzerSilent)
-         .RxHas("E_Vibration:012\nv:012\nKonfiguration")},
+         .VLine("v:012")},
     {"Vib012OldFirmwareKeepsBuzzer", kVib, "E_Vibration:012", true,
      Want().EVibration(12).Vibration(false).Leds(true).RxLacks("v:")},
     {"Vib010BothBuzzerBitsIsLoud", kVib, "E_Vibration:010", false,
      Want().EVibration(10).Vibration(false).Leds(false).Buzzer(kBuzzerLoud)
-         .RxHas("E_Vibration:010\nv:010\nKonfiguration")},
+         .VLine("v:010")},
     {"Vib013", kVib, "E_Vibration:013", false,
      Want().EVibration(13).Vibration(true).Leds(true).Buzzer(kBuzzerSilent)},
     {"Vib300KeepsLowByte", kVib, "E_Vibration:300", false,
      Want().EVibration(44).Vibration(false).Leds(true).Buzzer(kBuzzerSilent)
-         .RxHas("E_Vibration:300\nv:044\nKonfiguration")},
+         .VLine("v:044")},
     {"VibBlankThirdFails", kVib, "E_Vibration:01 ", false, Want().Box().RxLacks("v:")},
     {"VibControlThirdFails", kVib, "E_Vibration:01\x01", false, Want().Box()},
     {"VibHighByteThirdFails", kVib, "E_Vibration:01\xB5", false, Want().Box()},
@@ -389,6 +391,7 @@ TEST_F(SettingsTest, AllFiveAnsweredShowsNoBox)
     m.eVibration = 9;
     m.konfiguration = 2;
     m.sprache = 1;
+    m.firmware = "Zindelbox Pager V2.3";  // the buzzer follows the pager
     MakeConnectedFrame();
 
     EXPECT_EQ(kConnectSequence, sim::Commands());
@@ -404,8 +407,9 @@ TEST_F(SettingsTest, AllFiveAnsweredShowsNoBox)
     EXPECT_EQ(0, g_konfiguration);
     EXPECT_TRUE(frame->tmrPoll->IsRunning());
     // Only appended: the line follows the answer it came from.
-    EXPECT_NE(std::string::npos, RxLog().find("E_Vibration:009\nv:009\nKonfiguration:2"))
-        << RxLog();
+    const std::string lines = AsLogged(DeliveredWith("E_Vibration")) + "\nv:009\n" +
+                              AsLogged(DeliveredWith("Konfiguration")) + "\n";
+    EXPECT_NE(std::string::npos, RxLog().find(lines)) << RxLog();
 }
 
 // The line feed travels in the report, right before the NUL.

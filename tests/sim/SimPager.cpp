@@ -32,6 +32,9 @@ constexpr size_t kDataBytes = 64;   // data bytes of one input report
 constexpr size_t kMaxTextLength = 26;
 constexpr char kPoll[] = "Poll!";
 constexpr char kUnknown[] = "Fehler: unbekannter Befehl";
+// Reset's hard choices (see the header).
+constexpr char kDefaultPollAnswer[] = "Poll ok";
+constexpr int kDefaultLatencyMs = 2;
 
 struct PendingReport {
     std::string text;
@@ -56,11 +59,12 @@ struct State {
     int writeFailFrom = 0;     // counted in writes since it was set
     int writesSinceFailSet = 0;
     std::vector<Replacement> replacements;
-    std::string pollAnswer;
+    std::string pollAnswer = kDefaultPollAnswer;
     int pollDelayMs = 0;
-    Wording wording = Wording::Terse;
-    int latencyMs = 0;
+    Wording wording = Wording::Wordy;
+    int latencyMs = kDefaultLatencyMs;
     std::function<void(const std::string&)> onCommand;
+    unsigned char lastReport[kDataBytes] = {};  // what the last input report left
 
     std::vector<std::vector<uint8_t>> written;
     std::vector<std::string> delivered;
@@ -138,52 +142,74 @@ std::string Fit(std::string text)
     return text;
 }
 
+// An answer: `core` holds everything the tool reads (key words, values and
+// their places). Terse gives the core alone; Wordy adds the pager's own
+// words before and after it, as far as the report has room (the words
+// after it go first). The core itself is never changed.
+std::string Say(const std::string& core, const std::string& before, const std::string& after)
+{
+    if (S().wording == Wording::Wordy) {
+        for (const std::string& text : {before + core + after, before + core})
+            if (text.size() <= kDataBytes) return text;
+    }
+    return Fit(core);
+}
+
+// The acknowledgement of a write command.
+std::string Taken(const std::string& core) { return Say(core, "Befehl ", "\r\nOK"); }
+
+// The answer to a settings read: the value right after the colon.
+std::string Listed(const std::string& core) { return Say(core, "List ", "\r\nOK"); }
+
+// The answer to a command the pager does not know or cannot take.
+std::string Refused() { return Say(kUnknown, "", "\r\n"); }
+
 // ">SetzeT:N \x02text\x03 Ende": the slot after the colon, the text between
 // 0x02 and 0x03.
 std::string SetSlotText(const std::string& command, bool apply)
 {
     const size_t start = command.find('\x02');
     const size_t end = start == std::string::npos ? start : command.find('\x03', start + 1);
-    if (end == std::string::npos) return kUnknown;
+    if (end == std::string::npos) return Refused();
     const size_t colon = std::strlen(">SetzeT:");
     size_t digitsEnd = colon;
     while (digitsEnd < start && command[digitsEnd] >= '0' && command[digitsEnd] <= '9') ++digitsEnd;
     unsigned slot = 0;
-    if (!ParseUnsigned(command.substr(colon, digitsEnd - colon), 63, &slot)) return kUnknown;
+    if (!ParseUnsigned(command.substr(colon, digitsEnd - colon), 63, &slot)) return Refused();
     if (apply) {
         std::string text = command.substr(start + 1, end - start - 1);
         if (text.size() > kMaxTextLength) text.resize(kMaxTextLength);
         S().memory.slots[slot].text = text;
     }
-    return "Pos:" + std::to_string(slot) + " Text uebernommen";
+    return Taken("Pos:" + std::to_string(slot) + " Text uebernommen");
 }
 
 // ">SetzeA:N \x03<32 hex>[<type> Ende]": the slot after the colon, the 32
-// digits after 0x03 and the type right after them; no type stores '0'.
+// digits after 0x03 and the type byte right after them, 0 when the command
+// ends after the digits (a cleared slot's type 0 is its NUL).
 std::string SetSlotAddress(const std::string& command, bool apply)
 {
     const size_t marker = command.find('\x03');
-    if (marker == std::string::npos || command.size() < marker + 33) return kUnknown;
+    if (marker == std::string::npos || command.size() < marker + 33) return Refused();
     const size_t colon = std::strlen(">SetzeA:");
     size_t digitsEnd = colon;
     while (digitsEnd < marker && command[digitsEnd] >= '0' && command[digitsEnd] <= '9') ++digitsEnd;
     unsigned slot = 0;
-    if (!ParseUnsigned(command.substr(colon, digitsEnd - colon), 63, &slot)) return kUnknown;
+    if (!ParseUnsigned(command.substr(colon, digitsEnd - colon), 63, &slot)) return Refused();
     uint8_t address[16];
     for (int i = 0; i < 16; ++i) {
         const int high = HexDigit(command[marker + 1 + 2 * i]);
         const int low = HexDigit(command[marker + 2 + 2 * i]);
-        if (high < 0 || low < 0) return kUnknown;
+        if (high < 0 || low < 0) return Refused();
         address[i] = static_cast<uint8_t>(high * 16 + low);
     }
-    const uint8_t type =
-        command.size() > marker + 33 ? static_cast<uint8_t>(command[marker + 33]) : uint8_t('0');
+    const uint8_t type = command.size() > marker + 33 ? static_cast<uint8_t>(command[marker + 33]) : 0;
     if (apply) {
         Slot& target = S().memory.slots[slot];
         std::memcpy(target.address, address, sizeof address);
         target.type = type;
     }
-    return "Pos:" + std::to_string(slot) + " Adresse uebernommen";
+    return Taken("Pos:" + std::to_string(slot) + " Adresse uebernommen");
 }
 
 // A number setting: ">Setze <key>:<digits>".
@@ -202,57 +228,57 @@ std::string Answer(const std::string& command, bool apply)
 {
     Memory& m = S().memory;
     char buffer[80];
-    if (command == ">@") return Fit(m.firmware);
-    if (command == ">Bootloader") return "Bootloader gestartet";
+    if (command == ">@") return Say(m.firmware, "Firmware ", "\r\nOK");
+    if (command == ">Bootloader") return Say("Bootloader gestartet", "", "\r\nVerbindung getrennt");
     if (command == ">List Adresstext") {
         // Cut the name, not the line end, when it is too long for one report.
         const std::string head = "Adresstext: ";
-        return head + m.name.substr(0, kDataBytes - head.size() - 2) + "\r\n";
+        return Listed(head + m.name.substr(0, kDataBytes - head.size() - 2) + "\r\n");
     }
     if (command == ">List Debug") {
         std::snprintf(buffer, sizeof buffer, "Debug:%d", m.debug);
-        return buffer;
+        return Listed(buffer);
     }
     if (command == ">List E_Vibration") {
         std::snprintf(buffer, sizeof buffer, "E_Vibration:%03d", m.eVibration);
-        return buffer;
+        return Listed(buffer);
     }
     if (command == ">List Konfiguration") {
         std::snprintf(buffer, sizeof buffer, "Konfiguration:%d", m.konfiguration);
-        return buffer;
+        return Listed(buffer);
     }
     if (command == ">List Sprache") {
         std::snprintf(buffer, sizeof buffer, "Sprache:%d", m.sprache);
-        return buffer;
+        return Listed(buffer);
     }
-    if (SetNumber(command, ">Setze Debug:", 255, &m.debug, apply)) return "Setze Debug uebernommen";
+    if (SetNumber(command, ">Setze Debug:", 255, &m.debug, apply)) return Taken("Setze Debug uebernommen");
     if (SetNumber(command, ">Setze E_Vibration:", 255, &m.eVibration, apply))
-        return "Setze E_Vibration uebernommen";
+        return Taken("Setze E_Vibration uebernommen");
     if (SetNumber(command, ">Setze Konfiguration:", 255, &m.konfiguration, apply))
-        return "Setze Konfiguration uebernommen";
+        return Taken("Setze Konfiguration uebernommen");
     if (command == ">Setze deutsch\n" || command == ">Setze englisch\n") {
         if (apply) m.sprache = command == ">Setze deutsch\n" ? 0 : 1;
-        return "Setze Sprache uebernommen";
+        return Taken("Setze Sprache uebernommen");
     }
     if (StartsWith(command, ">Setze Adresstext:")) {
         if (apply) m.name = command.substr(std::strlen(">Setze Adresstext:"));
-        return "Setze Adresstext uebernommen";
+        return Taken("Setze Adresstext uebernommen");
     }
     if (command == ">Setze Lernmodus:1" || command == ">Setze Lernmodus:0") {
         const bool on = command.back() == '1';
         if (apply) m.learnMode = on;
-        return on ? "Setze Lernmodus : 1 uebernommen" : "Setze Lernmodus : 0 uebernommen";
+        return Taken(on ? "Setze Lernmodus : 1 uebernommen" : "Setze Lernmodus : 0 uebernommen");
     }
     if (StartsWith(command, ">LeseT:") || StartsWith(command, ">LeseA:")) {
         unsigned slot = 0;
-        if (!ParseUnsigned(command.substr(std::strlen(">LeseT:")), 63, &slot)) return kUnknown;
+        if (!ParseUnsigned(command.substr(std::strlen(">LeseT:")), 63, &slot)) return Refused();
         const Slot& s = m.slots[slot];
         return command[5] == 'T' ? SlotTextAnswer(slot, s.text)
                                  : SlotAddressAnswer(slot, s.address, s.type);
     }
     if (StartsWith(command, ">SetzeT:")) return SetSlotText(command, apply);
     if (StartsWith(command, ">SetzeA:")) return SetSlotAddress(command, apply);
-    return kUnknown;
+    return Refused();
 }
 
 const Replacement* FindReplacement(const std::string& command)
@@ -264,14 +290,18 @@ const Replacement* FindReplacement(const std::string& command)
     return best;
 }
 
-// One input report into `data`: the text, a NUL when there is room, zeros.
+// One input report into `data`: the text and a NUL when there is room; the
+// rest zeros (Terse) or what the previous report left there (Wordy).
 int Deliver(unsigned char* data, size_t length)
 {
     auto& queue = S().reports;
     if (queue.empty() || queue.front().readyAt > Clock::now()) return 0;
     unsigned char report[kDataBytes] = {};
+    if (S().wording == Wording::Wordy) std::memcpy(report, S().lastReport, kDataBytes);
     const std::string& text = queue.front().text;
     std::memcpy(report, text.data(), std::min(text.size(), kDataBytes));
+    if (text.size() < kDataBytes) report[text.size()] = 0;
+    std::memcpy(S().lastReport, report, kDataBytes);
     S().delivered.emplace_back(text.c_str());
     queue.pop_front();
     const size_t count = std::min(length, kDataBytes);
@@ -390,21 +420,23 @@ std::string SlotTextAnswer(unsigned slot, const std::string& text)
     const std::string head = "Pos:" + std::to_string(slot) + " Text:";
     const std::string tail = "\x03 Ende";
     const size_t room = kDataBytes > head.size() + tail.size() ? kDataBytes - head.size() - tail.size() : 0;
-    return Fit(head + text.substr(0, room) + tail);
+    return Say(head + text.substr(0, room) + tail, "Lesen ", "\r\n");
 }
 
+// "Pos:" and "Ende" stand before the 0x03: a type of 0 ends the answer
+// right after the digits (what follows its NUL is not part of the text).
 std::string SlotAddressAnswer(unsigned slot, const uint8_t address[16], uint8_t type)
 {
     std::string answer = "Pos:" + std::to_string(slot) + " Ende\x03" + Hex(address);
     answer.push_back(static_cast<char>(type));
-    return Fit(answer);
+    return Say(answer, "Lesen ", "\r\n");
 }
 
 std::string LearnReport(const uint8_t address[16], uint8_t type)
 {
     std::string report = "Sender empfangen Adresse:" + Hex(address);
     report.push_back(static_cast<char>(type));
-    return report;
+    return Say(report, "Funk ", " Kanal 1\r\n");
 }
 
 }  // namespace sim

@@ -2,6 +2,19 @@
 // place of the system's hidapi: hid_enumerate, hid_open, hid_write, hid_read,
 // ... then talk to an in-memory pager that answers as the real one does, and
 // whose switches let a test unplug it, silence it or make it answer wrongly.
+//
+// What the device leaves open (how fast it answers, whether it replies to
+// the keep-alive, the text around the key words) is a switch. Reset() sets
+// the hardest choices a legal pager may make and the tool can meet:
+//   - every answer comes 2 ms after its command (SetLatencyMs), so the
+//     tool's answer wait really waits;
+//   - every keep-alive is replied to at once with "Poll ok" (SetPollAnswer),
+//     which the drain before each command must take away;
+//   - Wordy wording (SetWording): the key words and values wrapped in more
+//     of the pager's own text and line ends, and the bytes after an input
+//     report's NUL left as the previous report left them;
+//   - a blank memory: every slot free with type 0 and no text, no pager
+//     name, every setting 0, firmware "Zindelbox Pager V2.3".
 #pragma once
 
 #include <cstdint>
@@ -14,12 +27,13 @@ namespace sim {
 struct Slot {
     std::string text;           // bytes, at most 26
     uint8_t address[16] = {};   // all zero: free
-    uint8_t type = '0';         // the character reported after the address
+    uint8_t type = 0;           // the byte after the digits of the address
+                                // command, 0 when the command ended there
 };
 
 // What the pager keeps. Texts are single-byte (Windows-1252) strings.
 struct Memory {
-    std::string name = "  Zindelbox  ";
+    std::string name;
     int debug = 0;
     int eVibration = 0;
     int konfiguration = 0;
@@ -29,8 +43,8 @@ struct Memory {
     bool learnMode = false;
 };
 
-// Back to the start: pager absent, memory at its defaults, every switch off,
-// every record and counter cleared.
+// Back to the start: pager absent, memory blank, the switches at the hard
+// defaults above (no fault armed), every record and counter cleared.
 void Reset();
 
 // Present or absent, at any moment. Unplugging makes an open handle dead:
@@ -64,7 +78,14 @@ void ClearReplacements();
 void SetPollAnswer(const std::string& answer, int delayMs = 0);
 // The text around the key words and values, which is the pager's own.
 // Both wordings carry every key word and value where the tool looks for
-// them; Wordy wraps them in more of the pager's own text.
+// them: a settings value right after the answer's first colon (the pager
+// name after one blank, up to a CR), a slot text between the first "Text:"
+// and the first 0x03, the address digits and type right after the first
+// 0x03, a learned address right after the report's first colon. Terse
+// gives little more than that, with zeros after each report's NUL; Wordy
+// adds words before the key words and line ends and words after the values
+// (as far as the report has room), and leaves the bytes after a report's
+// NUL as the previous report left them.
 enum class Wording { Terse, Wordy };
 void SetWording(Wording wording);
 // Answers become readable only this many milliseconds after the command.
@@ -95,7 +116,8 @@ int CloseCount();      // hid_close
 // Empties the record and sets the counters back to 0 (switches stay).
 void ClearRecord();
 
-// The pager's answer formats, for tests that build their own answers.
+// The pager's answer formats in the present wording, for tests that build
+// their own answers.
 std::string SlotTextAnswer(unsigned slot, const std::string& text);
 std::string SlotAddressAnswer(unsigned slot, const uint8_t address[16], uint8_t type);
 std::string LearnReport(const uint8_t address[16], uint8_t type);

@@ -1,5 +1,9 @@
 #include "tests/support/GuiTest.h"
 
+#include <stdlib.h>
+
+#include <cstring>
+
 #include <wx/app.h>
 #include <wx/evtloop.h>
 #include <wx/filename.h>
@@ -11,29 +15,78 @@
 #include <wx/choice.h>
 #include <wx/radiobut.h>
 #include <wx/richtext/richtextctrl.h>
+#include <wx/textctrl.h>
 
 #include <cstdio>
 #include <cstring>
 
 #include "data/Cp1252.h"
+#include "data/SettingsBits.h"
+#include "data/State.h"
+
+void ExpectSameSlots(const sim::Memory& want, const sim::Memory& got)
+{
+    for (unsigned slot = 0; slot < kSlotCount; ++slot) {
+        EXPECT_EQ(want.slots[slot].text, got.slots[slot].text) << "slot " << slot;
+        EXPECT_EQ(0, std::memcmp(want.slots[slot].address, got.slots[slot].address, 16)) << "slot " << slot;
+        EXPECT_EQ(want.slots[slot].type, got.slots[slot].type) << "slot " << slot;
+    }
+}
+
+void ExpectSameSettings(const sim::Memory& want, const sim::Memory& got)
+{
+    EXPECT_EQ(want.name, got.name);
+    EXPECT_EQ(want.debug, got.debug);
+    EXPECT_EQ(want.eVibration, got.eVibration);
+    EXPECT_EQ(want.konfiguration, got.konfiguration);
+    EXPECT_EQ(want.sprache, got.sprache);
+}
+
+void ExpectSamePagerData(const sim::Memory& want, const sim::Memory& got)
+{
+    ExpectSameSlots(want, got);
+    ExpectSameSettings(want, got);
+}
+
+void ExpectTableHolds(const sim::Memory& pager)
+{
+    for (unsigned slot = 0; slot < kSlotCount; ++slot) {
+        const TransmitterRecord& record = g_transmitters[slot];
+        EXPECT_EQ(pager.slots[slot].text, std::string(record.text)) << "slot " << slot;
+        EXPECT_EQ(0, std::memcmp(pager.slots[slot].address, record.address, 16)) << "slot " << slot;
+        EXPECT_EQ(pager.slots[slot].type, record.type) << "slot " << slot;
+    }
+}
+
+void ExpectWindowShows(const sim::Memory& pager, const KalvorinFrm* frame)
+{
+    EXPECT_EQ(FromCp1252(pager.name), g_addressText);
+    EXPECT_EQ(g_addressText, frame->WxEditPagername->GetValue());
+    EXPECT_EQ((pager.debug & 1) != 0, frame->WxCheckBoxBatteriespannung->GetValue());
+    EXPECT_EQ(pager.eVibration, g_eVibration);
+    EXPECT_EQ((pager.eVibration & kBitVibration) != 0, frame->WxCheckBoxVibrationsmotor->GetValue());
+    EXPECT_EQ((pager.eVibration & kBitLeds) != 0, frame->WxCheckBoxLEDS->GetValue());
+    if (g_firmwareVersion > 19) {
+        const int buzzer = (pager.eVibration & kBitBuzzerLoud)     ? kBuzzerLoud
+                           : (pager.eVibration & kBitBuzzerSilent) ? kBuzzerSilent
+                                                                   : kBuzzerOff;
+        EXPECT_EQ(buzzer, frame->WxChoiceSummer->GetSelection());
+    }
+    EXPECT_EQ((pager.konfiguration & kBitReceiveWhileCharging) != 0, frame->WxCheckBoxLadeEmpfang->GetValue());
+    EXPECT_EQ((pager.konfiguration & kBitStayOnAfterCharging) != 0, frame->WxCheckBoxAnbleiben->GetValue());
+    EXPECT_EQ(pager.sprache != 0 ? 1 : 0, frame->WxChoiceSprache->GetSelection());
+}
+
+wxString TempPagPath()
+{
+    char folder[] = "/tmp/kalvorin-test-XXXXXX";
+    if (!mkdtemp(folder)) return wxEmptyString;
+    return wxString::FromUTF8(folder) + wxT("/data.pag");
+}
 
 const wxString kDataTransferError = wxT("Data transfer error");
 const wxString kLongLossNotice = wxT(
     "The last connected pager does not answer. An attempt is made to establish a new connection.");
-
-void ExpectSamePagerData(const sim::Memory& expected, const sim::Memory& actual)
-{
-    for (unsigned slot = 0; slot < 64; ++slot) {
-        EXPECT_EQ(expected.slots[slot].text, actual.slots[slot].text) << "slot " << slot;
-        EXPECT_EQ(0, std::memcmp(expected.slots[slot].address, actual.slots[slot].address, 16)) << "slot " << slot;
-        EXPECT_EQ(expected.slots[slot].type, actual.slots[slot].type) << "slot " << slot;
-    }
-    EXPECT_EQ(expected.name, actual.name);
-    EXPECT_EQ(expected.debug, actual.debug);
-    EXPECT_EQ(expected.eVibration, actual.eVibration);
-    EXPECT_EQ(expected.konfiguration, actual.konfiguration);
-    EXPECT_EQ(expected.sprache, actual.sprache);
-}
 
 int ExpectBox::OnInvoked(wxMessageDialog* dialog) const
 {
@@ -232,4 +285,27 @@ std::string GuiTest::TxLog() const
 std::string GuiTest::RxLog() const
 {
     return ToCp1252(frame->WxRichTextRX->GetValue());
+}
+
+std::string GuiTest::AsLogged(const std::string& text)
+{
+    std::string logged;
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '\r') {
+            logged += '\n';
+            if (i + 1 < text.size() && text[i + 1] == '\n') ++i;
+        } else {
+            logged += text[i];
+        }
+    }
+    return logged;
+}
+
+std::string GuiTest::DeliveredWith(const std::string& keyWord)
+{
+    const std::vector<std::string> delivered = sim::Delivered();
+    for (auto it = delivered.rbegin(); it != delivered.rend(); ++it)
+        if (it->find(keyWord) != std::string::npos) return *it;
+    ADD_FAILURE() << "no report with \"" << keyWord << "\" was delivered";
+    return std::string();
 }

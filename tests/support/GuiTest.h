@@ -70,9 +70,21 @@ private:
     std::function<void()> m_whileShown;
 };
 
-// The 64 slots and the five settings, what the transfers read and write,
-// are the same in both pagers' memories.
-void ExpectSamePagerData(const sim::Memory& expected, const sim::Memory& actual);
+// Slot by slot, text, address and type.
+void ExpectSameSlots(const sim::Memory& want, const sim::Memory& got);
+// The pager name and the four settings bytes.
+void ExpectSameSettings(const sim::Memory& want, const sim::Memory& got);
+// Both: what the transfers read and write.
+void ExpectSamePagerData(const sim::Memory& want, const sim::Memory& got);
+// The tool's table holds the pager's slots, slot by slot.
+void ExpectTableHolds(const sim::Memory& pager);
+// The window shows the pager's name and settings as a read leaves them
+// (the buzzer choice only with a firmware code above 19).
+void ExpectWindowShows(const sim::Memory& pager, const KalvorinFrm* frame);
+
+// A .pag path in a new folder of this process's own; empty if none could
+// be made.
+wxString TempPagPath();
 
 // The link-error texts.
 extern const wxString kDataTransferError;
@@ -121,6 +133,12 @@ protected:
 
     std::string TxLog() const;
     std::string RxLog() const;
+
+    // A text as a log gives it back: CR LF and a lone CR become one line end.
+    static std::string AsLogged(const std::string& text);
+    // The last input report the simulated pager delivered that holds
+    // `keyWord` (an answer as the pager worded it); fails the test if none.
+    static std::string DeliveredWith(const std::string& keyWord);
 
     KalvorinFrm* frame = nullptr;
 };

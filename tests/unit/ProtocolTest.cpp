@@ -263,7 +263,6 @@ TEST(SlotAddress, RefusesShortOrIncompleteAnswersAndWritesNothing)
 {
     const string digits = kDigits;
     const string cases[] = {
-        "Pos:5 Ende\x03" + digits,                  // 32 characters: no type
         "Pos:5 Ende\x03" + digits.substr(0, 20),
         "Pos:5 Ende\x03",
         string("Pos:5 Ende\x03") + string("0123456789\0" "ABCDEF0123456789ABCDEF0123X", 38),
@@ -296,22 +295,25 @@ TEST(SlotAddress, PairsReadAsStrtolReadsThem)
     EXPECT_EQ(type, 'T');
 }
 
-// Whatever the address command writes, the address reader gives back.
+// Whatever the address command writes, the address reader gives back, a
+// cleared slot's type 0 included.
 TEST(SlotAddress, ReadsBackWhatTheAddressCommandWrites)
 {
-    for (unsigned first = 0; first < 256; first += 16) {
-        uint8_t address[16];
-        for (unsigned k = 0; k < 16; ++k) address[k] = static_cast<uint8_t>(first + k);
-        char command[96];
-        proto::SlotAddressCommand(command, sizeof command, 7, address, 'B');
-        const char* marker = std::strchr(command, '\x03');
-        ASSERT_NE(marker, nullptr);
-        const string answer = string("Pos:7 Ende") + marker;
-        uint8_t back[16] = {};
-        uint8_t type = 0;
-        ASSERT_TRUE(proto::SlotAddress(answer.c_str(), back, &type)) << answer;
-        EXPECT_EQ(Bytes(back, 16), Bytes(address, 16));
-        EXPECT_EQ(type, 'B');
+    for (const uint8_t kind : {uint8_t('B'), uint8_t(0)}) {
+        for (unsigned first = 0; first < 256; first += 16) {
+            uint8_t address[16];
+            for (unsigned k = 0; k < 16; ++k) address[k] = static_cast<uint8_t>(first + k);
+            char command[96];
+            proto::SlotAddressCommand(command, sizeof command, 7, address, kind);
+            const char* marker = std::strchr(command, '\x03');
+            ASSERT_NE(marker, nullptr);
+            const string answer = string("Pos:7 Ende") + marker;
+            uint8_t back[16] = {};
+            uint8_t type = 0x5A;
+            ASSERT_TRUE(proto::SlotAddress(answer.c_str(), back, &type)) << answer;
+            EXPECT_EQ(Bytes(back, 16), Bytes(address, 16));
+            EXPECT_EQ(type, kind);
+        }
     }
 }
 
@@ -341,7 +343,6 @@ TEST(LearnReport, RefusesReportsWithoutBothKeyWordsOrTooShort)
 {
     const string digits = kDigits;
     const string cases[] = {
-        "Sender empfangen Adresse:" + digits,                  // no type
         "Sender empfangen Adresse:0123",
         "Sender empfangen Adresse:",
         string("Sender empfangen Adresse:") + string("0123\0" "456789ABCDEF0123456789ABCDEF0X", 35),
@@ -361,6 +362,67 @@ TEST(LearnReport, RefusesReportsWithoutBothKeyWordsOrTooShort)
         EXPECT_EQ(Bytes(address, 16), string(16, '\x5A')) << text;
         EXPECT_EQ(type, 0x5A) << text;
     }
+}
+
+// ------------------------------------------- the type after the 32 digits
+
+// Both readers take the 32 digits and then the type: the character after
+// them, or 0 when the text ends there, which is how a slot of type 0 comes
+// back (its NUL ends the answer). With fewer than 32 characters nothing is
+// read and nothing written. A NUL ends the text whatever follows it.
+using AddressReader = bool (*)(const char*, uint8_t*, uint8_t*);
+
+void CheckTypeRule(AddressReader reader, const string& head)
+{
+    const uint8_t plain[16] = {0x01, 0x23, 0x45, 0x67, 0x89, 0xAB, 0xCD, 0xEF,
+                               0x01, 0x23, 0x45, 0x67, 0x89, 0xAB, 0xCD, 0xEF};
+    // Pair 3 is "6" and 0x03, which strtol reads as 6.
+    const uint8_t withEtx[16] = {0x01, 0x23, 0x45, 0x06, 0x89, 0xAB, 0xCD, 0xEF,
+                                 0x01, 0x23, 0x45, 0x67, 0x89, 0xAB, 0xCD, 0xEF};
+    struct Digits { const char* name; string digits; const uint8_t* bytes; } variants[] = {
+        {"upper", "0123456789ABCDEF0123456789ABCDEF", plain},
+        {"0x03 inside", string("0123456\x03") + "89ABCDEF0123456789ABCDEF", withEtx},
+        {"lower", "0123456789abcdef0123456789abcdef", plain},
+    };
+    for (const Digits& v : variants) {
+        ASSERT_EQ(v.digits.size(), 32u);
+        struct Case { const char* name; string tail; size_t digits; bool read; uint8_t type; } cases[] = {
+            {"32 and the end", "", 32, true, 0},
+            {"32 and A", "A", 32, true, 'A'},
+            {"32 and A and more", "A Ende\r\n", 32, true, 'A'},
+            {"32, a NUL, then bait", string("\0" "A", 2), 32, true, 0},
+            {"31 and the end", "", 31, false, 0},
+            {"31, a NUL, then bait", string("\0" "FA", 3), 31, false, 0},
+        };
+        for (const Case& c : cases) {
+            const string text = head + v.digits.substr(0, c.digits) + c.tail;
+            SCOPED_TRACE(string(v.name) + ", " + c.name);
+            const Answer answer(text);
+            uint8_t address[16];
+            std::memset(address, 0x5A, sizeof address);
+            uint8_t type = 0x5A;
+            ASSERT_EQ(reader(answer.c_str(), address, &type), c.read);
+            if (c.read) {
+                EXPECT_EQ(Bytes(address, 16), Bytes(v.bytes, 16));
+                EXPECT_EQ(type, c.type);
+            } else {
+                EXPECT_EQ(Bytes(address, 16), string(16, '\x5A'));
+                EXPECT_EQ(type, 0x5A);
+            }
+        }
+    }
+}
+
+TEST(SlotAddress, TypeIsTheCharacterAfterTheDigitsOrZeroAtTheEnd)
+{
+    CheckTypeRule(proto::SlotAddress, "Pos:5 Ende\x03");
+    CheckTypeRule(proto::SlotAddress, "Lesen Pos:5 Adresse Ende\x03");
+}
+
+TEST(LearnReport, TypeIsTheCharacterAfterTheDigitsOrZeroAtTheEnd)
+{
+    CheckTypeRule(proto::LearnReport, "Sender empfangen Adresse:");
+    CheckTypeRule(proto::LearnReport, "Funk Sender empfangen Adresse:");
 }
 
 // ------------------------------------------------------------------- HexPair

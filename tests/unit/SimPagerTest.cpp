@@ -1,6 +1,8 @@
-// The simulated pager that the window tests run against: if it answers in
-// the wrong format, forgets a write or keeps a dead handle alive, every test
-// built on it proves nothing.
+// The simulated pager that the window tests run against: its switches, its
+// record and its handles. If a switch does not do what it says, a write is
+// forgotten or a dead handle kept alive, every test built on it proves
+// nothing. What it answers, in the device's own terms, is the business of
+// the contract test.
 #include <gtest/gtest.h>
 
 #include <hidapi.h>
@@ -11,21 +13,25 @@
 #include <thread>
 #include <vector>
 
-#include "link/Protocol.h"
 #include "tests/sim/SimPager.h"
 
 namespace {
 
+using Clock = std::chrono::steady_clock;
+
 constexpr unsigned short kVendor = 0x20A0;
 constexpr unsigned short kProduct = 0x4102;
+const std::string kNone = "<none>";
 
-// A 65-byte output report as the tool frames it.
+// A 65-byte output report: report number 0, the text, zeros.
 std::vector<unsigned char> Frame(const std::string& text)
 {
     std::vector<unsigned char> report(65, 0);
     std::memcpy(report.data() + 1, text.data(), std::min<size_t>(text.size(), 63));
     return report;
 }
+
+bool Has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 
 class SimPagerTest : public ::testing::Test {
 protected:
@@ -49,24 +55,42 @@ protected:
         return hid_write(dev, report.data(), report.size());
     }
 
-    // The text of the next input report, or "<none>" when none is waiting.
+    // The text of the next input report (up to its NUL), or kNone when none
+    // is waiting.
     std::string Read()
     {
         unsigned char buffer[65];
         std::memset(buffer, 0xEE, sizeof buffer);
         const int got = hid_read(dev, buffer, sizeof buffer);
-        if (got == 0) return "<none>";
+        if (got == 0) return kNone;
         if (got < 0) return "<error>";
         EXPECT_EQ(64, got);
         const auto* end = static_cast<const unsigned char*>(std::memchr(buffer, 0, 64));
         return std::string(reinterpret_cast<char*>(buffer), end ? end - buffer : 64);
     }
 
-    // One command and its answer, as the tool's exchange sees it.
-    std::string Exchange(const std::string& command)
+    // The next report within `ms` milliseconds, or kNone.
+    std::string ReadWithin(int ms)
     {
+        const Clock::time_point until = Clock::now() + std::chrono::milliseconds(ms);
+        std::string text = Read();
+        while (text == kNone && Clock::now() < until) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            text = Read();
+        }
+        return text;
+    }
+
+    // One command and its answer as the tool makes the exchange: the
+    // keep-alive, whatever waits dropped, the command, then the wait for
+    // the answer (the tool's 2.5 s unless a test expects none).
+    std::string Exchange(const std::string& command, int waitMs = 2500)
+    {
+        EXPECT_EQ(65, Write("Poll!"));
+        while (Read() != kNone) {
+        }
         EXPECT_EQ(65, Write(command)) << command;
-        return Read();
+        return ReadWithin(waitMs);
     }
 
     hid_device* dev = nullptr;
@@ -146,29 +170,46 @@ TEST(SimPagerDeathTest, UseOfAClosedHandleStopsTheProgram)
 
 TEST_F(SimPagerTest, ReadDeliversOneReportOfSixtyFourBytesAndNeverMoreThanAsked)
 {
-    EXPECT_EQ("<none>", Read());
-    ASSERT_EQ(65, Write(">@"));
+    sim::SetWording(sim::Wording::Terse);
+    EXPECT_EQ(kNone, Read());
+    const std::string text = "Report one, twenty-six ch";
+    sim::QueueReport(text);
 
     unsigned char small[12];
     std::memset(small, 0xEE, sizeof small);
     EXPECT_EQ(8, hid_read(dev, small, 8));
-    EXPECT_EQ(0, std::memcmp(small, "Zindelbo", 8));
+    EXPECT_EQ(0, std::memcmp(small, text.data(), 8));
     for (size_t i = 8; i < sizeof small; ++i) EXPECT_EQ(0xEE, small[i]) << i;
-    EXPECT_EQ("<none>", Read());  // the report was consumed whole
+    EXPECT_EQ(kNone, Read());  // the report was consumed whole
 
-    ASSERT_EQ(65, Write(">@"));
+    sim::QueueReport(text);
     unsigned char full[65];
     std::memset(full, 0xEE, sizeof full);
     ASSERT_EQ(64, hid_read(dev, full, sizeof full));
-    const std::string firmware = "Zindelbox Pager V2.3";
-    EXPECT_EQ(0, std::memcmp(full, firmware.data(), firmware.size()));
-    for (size_t i = firmware.size(); i < 64; ++i) EXPECT_EQ(0, full[i]) << i;
+    EXPECT_EQ(0, std::memcmp(full, text.data(), text.size()));
+    for (size_t i = text.size(); i < 64; ++i) EXPECT_EQ(0, full[i]) << i;  // Terse: zeros
     EXPECT_EQ(0xEE, full[64]);
+}
+
+// Wordy leaves the bytes after a report's NUL as the previous report left
+// them: only the text up to the NUL is the answer.
+TEST_F(SimPagerTest, WordyKeepsTheLastReportsBytesBehindTheNul)
+{
+    sim::SetWording(sim::Wording::Wordy);
+    sim::QueueReport(std::string(40, 'L'));
+    sim::QueueReport("short");
+    unsigned char buffer[64];
+    ASSERT_EQ(64, hid_read(dev, buffer, sizeof buffer));
+    ASSERT_EQ(64, hid_read(dev, buffer, sizeof buffer));
+    EXPECT_EQ(0, std::memcmp(buffer, "short\0", 6));
+    EXPECT_EQ(std::string(34, 'L'), std::string(reinterpret_cast<char*>(buffer) + 6, 34));
+    EXPECT_EQ(0, buffer[40]);
+    EXPECT_EQ((std::vector<std::string>{std::string(40, 'L'), "short"}), sim::Delivered());
 }
 
 TEST_F(SimPagerTest, UnplugKillsTheOpenHandleUntilItIsClosed)
 {
-    ASSERT_EQ(65, Write(">@"));  // an answer waits
+    ASSERT_EQ(65, Write(">@"));  // an answer is on its way
     sim::Unplug();
     EXPECT_EQ(-1, Write(">@"));
     EXPECT_EQ("<error>", Read());
@@ -184,8 +225,8 @@ TEST_F(SimPagerTest, UnplugKillsTheOpenHandleUntilItIsClosed)
     dev = hid_open(kVendor, kProduct, nullptr);
     ASSERT_NE(nullptr, dev);
     hid_set_nonblocking(dev, 1);
-    EXPECT_EQ("<none>", Read());
-    EXPECT_EQ("Zindelbox Pager V2.3", Exchange(">@"));
+    EXPECT_EQ(kNone, ReadWithin(50));
+    EXPECT_TRUE(Has(Exchange(">@"), sim::GetMemory().firmware));
 }
 
 TEST_F(SimPagerTest, RecordKeepsEveryReportAndCommandsLeaveOutKeepAlives)
@@ -205,34 +246,73 @@ TEST_F(SimPagerTest, RecordKeepsEveryReportAndCommandsLeaveOutKeepAlives)
 
     sim::ClearRecord();
     EXPECT_TRUE(sim::WrittenReports().empty());
+    EXPECT_TRUE(sim::Delivered().empty());
     EXPECT_EQ(0, sim::PollCount());
     EXPECT_EQ(0, sim::ReadCount());
 }
 
-TEST_F(SimPagerTest, KeepAliveIsUnansweredUnlessAskedFor)
+// Delivered() holds every report hid_read handed out, in order: keep-alive
+// replies, answers and unasked reports; nothing that was not read.
+TEST_F(SimPagerTest, DeliveredRecordsWhatWasReadInOrder)
+{
+    sim::SetPollAnswer("reply");
+    sim::QueueReport("unasked");
+    const std::string answer = Exchange(">List Sprache");
+    Write("Poll!");  // its reply is never read
+    EXPECT_EQ((std::vector<std::string>{"unasked", "reply", answer}), sim::Delivered());
+}
+
+// By default each keep-alive is replied to at once; the reply can be
+// changed, delayed or switched off.
+TEST_F(SimPagerTest, KeepAliveReplyAtOnceByDefaultAndAsTheSwitchSays)
 {
     Write("Poll!");
-    EXPECT_EQ("<none>", Read());
-    sim::SetPollAnswer("Poll ok");
-    Write("Poll!");
     EXPECT_EQ("Poll ok", Read());
+    EXPECT_EQ(kNone, Read());
+
+    sim::SetPollAnswer("");
+    Write("Poll!");
+    EXPECT_EQ(kNone, ReadWithin(20));
+
+    sim::SetPollAnswer("late", 200);
+    const Clock::time_point start = Clock::now();
+    Write("Poll!");
+    EXPECT_EQ(kNone, Read());
+    EXPECT_EQ("late", ReadWithin(2000));
+    EXPECT_GE(Clock::now() - start, std::chrono::milliseconds(200));
 }
 
 TEST_F(SimPagerTest, AnswerBecomesReadableOnlyAfterTheLatency)
 {
     sim::SetLatencyMs(80);
-    const auto start = std::chrono::steady_clock::now();
+    const auto start = Clock::now();
     ASSERT_EQ(65, Write(">@"));
     sim::QueueReport("unasked");  // not held back by the pending answer
     EXPECT_EQ("unasked", Read());
-    std::string answer = Read();
-    EXPECT_EQ("<none>", answer);
-    while (answer == "<none>" && std::chrono::steady_clock::now() - start < std::chrono::seconds(2)) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        answer = Read();
-    }
-    EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(80));
-    EXPECT_EQ("Zindelbox Pager V2.3", answer);
+    EXPECT_EQ(kNone, Read());
+    const std::string answer = ReadWithin(2000);
+    EXPECT_GE(Clock::now() - start, std::chrono::milliseconds(80));
+    EXPECT_TRUE(Has(answer, sim::GetMemory().firmware)) << answer;
+}
+
+// A keep-alive reply later than the command's answer comes after it; one
+// due earlier comes first, whatever the order of the writes.
+TEST_F(SimPagerTest, ReportsComeInTheOrderTheyBecomeReadable)
+{
+    sim::SetLatencyMs(20);
+    sim::SetPollAnswer("late reply", 300);
+    Write("Poll!");
+    Write(">List Debug");
+    const std::string first = ReadWithin(1000);
+    EXPECT_TRUE(Has(first, "Debug")) << first;
+    EXPECT_EQ("late reply", ReadWithin(1000));
+
+    sim::SetLatencyMs(50);
+    sim::SetPollAnswer("early reply", 5);
+    Write("Poll!");
+    Write(">List Debug");
+    EXPECT_EQ("early reply", ReadWithin(1000));
+    EXPECT_TRUE(Has(ReadWithin(1000), "Debug"));
 }
 
 TEST_F(SimPagerTest, BlockingReadsWaitForALateAnswer)
@@ -250,21 +330,20 @@ TEST_F(SimPagerTest, BlockingReadsWaitForALateAnswer)
 
 TEST_F(SimPagerTest, SilenceStartsAtTheNthCommandAndIgnoresKeepAlives)
 {
-    sim::SetPollAnswer("Poll ok");
     sim::SetSilentFromCommand(2);
     Write("Poll!");
     EXPECT_EQ("Poll ok", Read());
-    EXPECT_EQ("Debug:0", Exchange(">List Debug"));
-    EXPECT_EQ("<none>", Exchange(">Setze Debug:001"));
+    EXPECT_TRUE(Has(Exchange(">List Debug"), "Debug"));
+    EXPECT_EQ(kNone, Exchange(">Setze Debug:001", 100));
     EXPECT_EQ(0, sim::GetMemory().debug) << "a silent pager takes nothing";
     Write("Poll!");
-    EXPECT_EQ("<none>", Read());
-    EXPECT_EQ("<none>", Exchange(">@"));
+    EXPECT_EQ(kNone, ReadWithin(20));
+    EXPECT_EQ(kNone, Exchange(">@", 100));
 
     sim::SetSilentFromCommand(0);
-    EXPECT_EQ("Debug:0", Exchange(">List Debug"));
+    EXPECT_TRUE(Has(Exchange(">List Debug"), "Debug"));
     sim::SetSilentFromCommand(1);  // counted from now: the very next command
-    EXPECT_EQ("<none>", Exchange(">List Debug"));
+    EXPECT_EQ(kNone, Exchange(">List Debug", 100));
 }
 
 TEST_F(SimPagerTest, WritesFailFromTheNthOnKeepAlivesCounted)
@@ -291,11 +370,13 @@ TEST_F(SimPagerTest, ReplacementAnswersByLongestPrefixAndMayKeepTheWriteOut)
     EXPECT_EQ(1, sim::GetMemory().debug) << "the write still takes effect";
 
     sim::SetReplacement(">Setze", "");  // set again: replaced, now no answer
-    EXPECT_EQ("<none>", Exchange(">Setze Debug:000"));
-    EXPECT_EQ("Debug:0", Exchange(">List Debug"));
+    EXPECT_EQ(kNone, Exchange(">Setze Debug:000", 100));
+    EXPECT_EQ(0, sim::GetMemory().debug);
 
     sim::ClearReplacements();
-    EXPECT_EQ("Setze Konfiguration uebernommen", Exchange(">Setze Konfiguration:3"));
+    const std::string own = Exchange(">Setze Konfiguration:3");
+    EXPECT_TRUE(Has(own, "Konfiguration") && Has(own, "uebernommen")) << own;
+    EXPECT_EQ(3, sim::GetMemory().konfiguration);
 }
 
 TEST_F(SimPagerTest, AnswerOfSixtyFourCharactersComesWithoutNul)
@@ -312,40 +393,51 @@ TEST_F(SimPagerTest, OnCommandHookSeesCommandsNotKeepAlivesAndMayUnplug)
         if (text == ">Bootloader") sim::Unplug();
     });
     Write("Poll!");
-    EXPECT_EQ("Debug:0", Exchange(">List Debug"));
+    EXPECT_TRUE(Has(Exchange(">List Debug"), "Debug"));
     EXPECT_EQ(65, Write(">Bootloader"));  // the write itself went through
     EXPECT_EQ("<error>", Read());
     EXPECT_EQ((std::vector<std::string>{">List Debug", ">Bootloader"}), seen);
 }
 
-// Every write command lands in the pager's memory where the tool's own
-// command formatters put it.
+// Every write command lands in the memory; the address command's type is
+// the byte after the digits as the command carries it, 0 when it ends
+// there.
 TEST_F(SimPagerTest, WriteCommandsChangeTheMemory)
 {
-    char command[96];
+    sim::Memory& m = sim::GetMemory();
+    m.slots[5].type = 'C';
+    m.slots[5].address[0] = 0x42;
+    const struct {
+        std::string command;
+        const char* keyWord;
+    } commands[] = {
+        {">SetzeT:63 \x02K\xFC" "che\x03 Ende", "uebernommen"},
+        {">SetzeA:63 \x03" "00112233445566778899AABBCCDDEEFFB Ende", "uebernommen"},
+        {">SetzeT:0 \x02\x03 Ende", "uebernommen"},
+        {">SetzeA:5 \x03" + std::string(32, '0'), "uebernommen"},  // a cleared slot: no type
+        {">SetzeA:6 \x03" "0123456789abcdef0123456789ABCDEFX Ende", "uebernommen"},
+        {">Setze E_Vibration:013", "uebernommen"},
+        {">Setze Konfiguration:2", "Konfiguration"},
+        {">Setze Adresstext:Werkstatt", "uebernommen"},
+        {">Setze Debug:001", "uebernommen"},
+        {">Setze englisch\n", "uebernommen"},
+        {">Setze Lernmodus:1", "Lernmodus"},
+    };
+    for (const auto& c : commands) {
+        const std::string answer = Exchange(c.command);
+        EXPECT_TRUE(Has(answer, c.keyWord)) << c.command << " -> " << answer;
+    }
+
     const uint8_t address[16] = {0x00, 0x11, 0x22, 0x33, 0x44, 0x55, 0x66, 0x77,
                                  0x88, 0x99, 0xAA, 0xBB, 0xCC, 0xDD, 0xEE, 0xFF};
-    proto::SlotTextCommand(command, sizeof command, 63, "K\xFC" "che");
-    EXPECT_EQ("Pos:63 Text uebernommen", Exchange(command));
-    proto::SlotAddressCommand(command, sizeof command, 63, address, 'B');
-    EXPECT_EQ("Pos:63 Adresse uebernommen", Exchange(command));
-    proto::SlotTextCommand(command, sizeof command, 0, "");
-    EXPECT_EQ("Pos:0 Text uebernommen", Exchange(command));
-    proto::EVibrationCommand(command, sizeof command, 13);
-    EXPECT_EQ("Setze E_Vibration uebernommen", Exchange(command));
-    proto::KonfigurationCommand(command, sizeof command, 2);
-    EXPECT_EQ("Setze Konfiguration uebernommen", Exchange(command));
-    proto::PagerNameCommand(command, sizeof command, "Werkstatt");
-    EXPECT_EQ("Setze Adresstext uebernommen", Exchange(command));
-    EXPECT_EQ("Setze Debug uebernommen", Exchange(proto::kSetDebugOn));
-    EXPECT_EQ("Setze Sprache uebernommen", Exchange(proto::kSetEnglish));
-    EXPECT_EQ("Setze Lernmodus : 1 uebernommen", Exchange(proto::kLearnModeOn));
-
-    const sim::Memory& m = sim::GetMemory();
     EXPECT_EQ("K\xFC" "che", m.slots[63].text);
     EXPECT_EQ(0, std::memcmp(address, m.slots[63].address, 16));
     EXPECT_EQ('B', m.slots[63].type);
     EXPECT_EQ("", m.slots[0].text);
+    EXPECT_EQ(0, std::memcmp(sim::Slot().address, m.slots[5].address, 16));
+    EXPECT_EQ(0, m.slots[5].type);
+    EXPECT_EQ(0xAB, m.slots[6].address[5]);
+    EXPECT_EQ('X', m.slots[6].type);
     EXPECT_EQ(13, m.eVibration);
     EXPECT_EQ(2, m.konfiguration);
     EXPECT_EQ("Werkstatt", m.name);
@@ -353,35 +445,17 @@ TEST_F(SimPagerTest, WriteCommandsChangeTheMemory)
     EXPECT_EQ(1, m.sprache);
     EXPECT_TRUE(m.learnMode);
 
-    EXPECT_EQ("Setze Sprache uebernommen", Exchange(proto::kSetGerman));
-    EXPECT_EQ("Setze Debug uebernommen", Exchange(proto::kSetDebugOff));
-    EXPECT_EQ("Setze Lernmodus : 0 uebernommen", Exchange(proto::kLearnModeOff));
-    proto::PagerNameCommand(command, sizeof command, "");
-    Exchange(command);
+    EXPECT_TRUE(Has(Exchange(">Setze deutsch\n"), "uebernommen"));
+    EXPECT_TRUE(Has(Exchange(">Setze Debug:000"), "uebernommen"));
+    EXPECT_TRUE(Has(Exchange(">Setze Lernmodus:0"), "Lernmodus : 0"));
+    Exchange(">Setze Adresstext:");
     EXPECT_EQ(0, m.sprache);
     EXPECT_EQ(0, m.debug);
     EXPECT_FALSE(m.learnMode);
     EXPECT_EQ("", m.name);
 }
 
-TEST_F(SimPagerTest, AddressCommandWithoutTypeStoresTypeZeroCharacter)
-{
-    const uint8_t zero[16] = {};
-    sim::GetMemory().slots[5].type = 'C';
-    sim::GetMemory().slots[5].address[0] = 0x42;
-    char command[96];
-    proto::SlotAddressCommand(command, sizeof command, 5, zero, 0);  // ends after the digits
-    EXPECT_EQ("Pos:5 Adresse uebernommen", Exchange(command));
-    EXPECT_EQ('0', sim::GetMemory().slots[5].type);
-    EXPECT_EQ(0, std::memcmp(zero, sim::GetMemory().slots[5].address, 16));
-
-    // The pager reads lower-case digits the same.
-    std::string lower = std::string(">SetzeA:6 \x03") + "0123456789abcdef0123456789ABCDEF" + "X Ende";
-    EXPECT_EQ("Pos:6 Adresse uebernommen", Exchange(lower));
-    EXPECT_EQ(0xAB, sim::GetMemory().slots[6].address[5]);
-    EXPECT_EQ('X', sim::GetMemory().slots[6].type);
-}
-
+// A command the pager cannot take is refused and changes nothing.
 TEST_F(SimPagerTest, MalformedCommandsAreRefusedAndChangeNothing)
 {
     const char* commands[] = {
@@ -399,7 +473,9 @@ TEST_F(SimPagerTest, MalformedCommandsAreRefusedAndChangeNothing)
     };
     for (const char* command : commands) {
         SCOPED_TRACE(command);
-        EXPECT_EQ("Fehler: unbekannter Befehl", Exchange(command));
+        const std::string answer = Exchange(command);
+        EXPECT_NE(kNone, answer);
+        EXPECT_FALSE(Has(answer, "uebernommen") || Has(answer, "Pos")) << answer;
     }
     const sim::Memory fresh;
     const sim::Memory& m = sim::GetMemory();
@@ -407,111 +483,89 @@ TEST_F(SimPagerTest, MalformedCommandsAreRefusedAndChangeNothing)
     EXPECT_EQ(fresh.sprache, m.sprache);
     for (const sim::Slot& slot : m.slots) {
         EXPECT_EQ("", slot.text);
-        EXPECT_EQ('0', slot.type);
+        EXPECT_EQ(0, slot.type);
     }
 }
 
-// The answers read back with the tool's own parsers: what the pager holds
-// is what the tool gets.
-TEST_F(SimPagerTest, ReadAnswersParseWithTheToolsParsers)
+// The two wordings differ only in the pager's own text around what the
+// tool reads: each Wordy answer is the Terse one with words before it that
+// hold no colon, 0x03 or line end (so every first colon, first 0x03 and
+// first "Text:" stays where it was) and, room permitting, words after it.
+TEST_F(SimPagerTest, WordyWrapsTheTerseAnswerWithoutMovingWhatTheToolReads)
 {
     sim::Memory& m = sim::GetMemory();
     m.name = "Werkstatt";
-    m.debug = 1;
     m.eVibration = 12;
-    m.konfiguration = 3;
-    m.sprache = 1;
     m.slots[17].text = "Tor Nord";
-    const uint8_t address[16] = {0x01, 0x23, 0x45, 0x67, 0x89, 0xAB, 0xCD, 0xEF,
-                                 0xFE, 0xDC, 0xBA, 0x98, 0x76, 0x54, 0x32, 0x10};
-    std::memcpy(m.slots[17].address, address, 16);
-    m.slots[17].type = '2';
-
-    std::string answer = Exchange(proto::kListAdresstext);
-    EXPECT_TRUE(proto::Contains(answer.c_str(), proto::kKeyAdresstext));
-    EXPECT_EQ("Werkstatt", proto::PagerName(answer.c_str()));
-    answer = Exchange(proto::kListDebug);
-    EXPECT_TRUE(proto::Contains(answer.c_str(), proto::kKeyDebug));
-    EXPECT_EQ(1, proto::DebugValue(answer.c_str()));
-    answer = Exchange(proto::kListEVibration);
-    EXPECT_TRUE(proto::EVibrationAccepted(answer.c_str()));
-    EXPECT_EQ(12, proto::EVibrationValue(answer.c_str()));
-    answer = Exchange(proto::kListKonfiguration);
-    EXPECT_TRUE(proto::Contains(answer.c_str(), proto::kKeyKonfiguration));
-    EXPECT_EQ(3, proto::SingleDigitValue(answer.c_str()));
-    answer = Exchange(proto::kListSprache);
-    EXPECT_TRUE(proto::Contains(answer.c_str(), proto::kKeySprache));
-    EXPECT_EQ(1, proto::SingleDigitValue(answer.c_str()));
-    EXPECT_EQ(23, proto::FirmwareVersion(Exchange(proto::kVersionQuery).c_str(), 1));
-
-    char command[96];
-    proto::SlotReadTextCommand(command, sizeof command, 17);
-    char text[30];
-    ASSERT_TRUE(proto::SlotText(Exchange(command).c_str(), text));
-    EXPECT_STREQ("Tor Nord", text);
-    proto::SlotReadAddressCommand(command, sizeof command, 17);
-    uint8_t read[16] = {};
-    uint8_t type = 0;
-    ASSERT_TRUE(proto::SlotAddress(Exchange(command).c_str(), read, &type));
-    EXPECT_EQ(0, std::memcmp(address, read, 16));
-    EXPECT_EQ('2', type);
-
-    // A free slot reads back free, with type '0'.
-    proto::SlotReadAddressCommand(command, sizeof command, 0);
-    ASSERT_TRUE(proto::SlotAddress(Exchange(command).c_str(), read, &type));
-    EXPECT_EQ(0, std::memcmp(sim::Slot().address, read, 16));
-    EXPECT_EQ('0', type);
-
-    sim::QueueReport(sim::LearnReport(address, 'A'));
-    uint8_t learned[16] = {};
-    ASSERT_TRUE(proto::LearnReport(Read().c_str(), learned, &type));
-    EXPECT_EQ(0, std::memcmp(address, learned, 16));
-    EXPECT_EQ('A', type);
-}
-
-TEST_F(SimPagerTest, DefaultsReadBackAsThePagerStartsAndEVibrationIsZeroPadded)
-{
-    EXPECT_EQ("  Zindelbox  ", proto::PagerName(Exchange(proto::kListAdresstext).c_str()));
-    EXPECT_EQ("E_Vibration:000", Exchange(proto::kListEVibration));
-    sim::GetMemory().eVibration = 5;
-    const std::string answer = Exchange(proto::kListEVibration);
-    EXPECT_EQ("E_Vibration:005", answer);
-    EXPECT_TRUE(proto::EVibrationAccepted(answer.c_str()));
+    m.slots[17].address[3] = 0x5C;
+    m.slots[17].type = 'K';
+    m.slots[18].text = std::string(26, 'T');
+    const std::string commands[] = {
+        ">@", ">List Adresstext", ">List Debug", ">List E_Vibration", ">List Konfiguration",
+        ">List Sprache", ">LeseT:17", ">LeseA:17", ">LeseT:18", ">LeseA:18",  // slot 18: type 0
+        ">Setze Debug:000", ">Setze E_Vibration:012", ">Setze Konfiguration:0",
+        ">Setze Adresstext:Werkstatt", ">Setze deutsch\n", ">Setze Lernmodus:1", ">Setze Lernmodus:0",
+        ">SetzeT:17 \x02Tor Nord\x03 Ende", ">SetzeA:17 \x03" "0000005C000000000000000000000000K Ende",
+        ">Bootloader", ">unknown",
+    };
+    for (const std::string& command : commands) {
+        SCOPED_TRACE(command);
+        sim::SetWording(sim::Wording::Terse);
+        const std::string terse = Exchange(command);
+        sim::SetWording(sim::Wording::Wordy);
+        const std::string wordy = Exchange(command);
+        const size_t at = wordy.find(terse);
+        ASSERT_NE(std::string::npos, at) << wordy;
+        EXPECT_EQ(std::string::npos, wordy.substr(0, at).find_first_of(":\x03\r\n")) << wordy;
+        EXPECT_GT(wordy.size(), terse.size()) << wordy;
+    }
+    // The learn report the same way.
+    sim::SetWording(sim::Wording::Terse);
+    const std::string terse = sim::LearnReport(m.slots[17].address, 'K');
+    sim::SetWording(sim::Wording::Wordy);
+    const std::string wordy = sim::LearnReport(m.slots[17].address, 'K');
+    const size_t at = wordy.find(terse);
+    ASSERT_NE(std::string::npos, at);
+    EXPECT_EQ(std::string::npos, wordy.substr(0, at).find_first_of(":\x03\r\n"));
+    EXPECT_GT(wordy.size(), terse.size());
 }
 
 // Whatever the memory holds, no answer outgrows one report, and the parts
-// the tool reads survive the cut.
+// the tool reads survive the cut: the name keeps its CR, a text its 0x03.
 TEST_F(SimPagerTest, LongContentIsCutToFitOneReport)
 {
-    sim::GetMemory().name = std::string(70, 'N');
-    std::string answer = Exchange(proto::kListAdresstext);
-    EXPECT_LE(answer.size(), 64u);
-    EXPECT_EQ("\r\n", answer.substr(answer.size() - 2));
-    EXPECT_EQ(std::string(50, 'N'), proto::PagerName(answer.c_str()));
+    for (const sim::Wording wording : {sim::Wording::Terse, sim::Wording::Wordy}) {
+        sim::SetWording(wording);
+        sim::GetMemory().name = std::string(70, 'N');
+        std::string answer = Exchange(">List Adresstext");
+        EXPECT_LE(answer.size(), 64u);
+        EXPECT_TRUE(Has(answer, "Adresstext: " + std::string(50, 'N') + "\r")) << answer;
 
-    sim::GetMemory().slots[40].text = std::string(70, 'T');
-    char command[96];
-    proto::SlotReadTextCommand(command, sizeof command, 40);
-    answer = Exchange(command);
-    EXPECT_LE(answer.size(), 64u);
-    char text[30];
-    ASSERT_TRUE(proto::SlotText(answer.c_str(), text));
-    EXPECT_EQ(std::string(26, 'T'), text);
+        sim::GetMemory().slots[40].text = std::string(70, 'T');
+        answer = Exchange(">LeseT:40");
+        EXPECT_LE(answer.size(), 64u);
+        EXPECT_TRUE(Has(answer, "Text:" + std::string(26, 'T')));
+        EXPECT_TRUE(Has(answer, "\x03")) << answer;
+    }
 
     // The pager keeps at most 26 characters of a slot text.
     const std::string longText = ">SetzeT:3 \x02" + std::string(30, 'L') + "\x03 Ende";
-    EXPECT_EQ("Pos:3 Text uebernommen", Exchange(longText));
+    EXPECT_TRUE(Has(Exchange(longText), "uebernommen"));
     EXPECT_EQ(std::string(26, 'L'), sim::GetMemory().slots[3].text);
 }
 
-TEST_F(SimPagerTest, ResetPutsEverythingBack)
+// Reset gives the hard defaults: a blank memory, answers 2 ms late, every
+// keep-alive replied to at once, Wordy; no fault, no record.
+TEST_F(SimPagerTest, ResetPutsEverythingBackToTheHardDefaults)
 {
     sim::GetMemory().eVibration = 9;
+    sim::GetMemory().slots[4].type = 'A';
     sim::SetSilentFromCommand(1);
     sim::SetWriteFailFromWrite(5);
     sim::SetReplacement(">@", "x");
-    sim::SetPollAnswer("p");
+    sim::SetPollAnswer("p", 30);
     sim::SetLatencyMs(500);
+    sim::SetWording(sim::Wording::Terse);
     sim::SetOpenFails(true);
     Write(">@");
     sim::QueueReport("left over");
@@ -521,7 +575,14 @@ TEST_F(SimPagerTest, ResetPutsEverythingBack)
     EXPECT_FALSE(sim::Present());
     EXPECT_TRUE(sim::WrittenReports().empty());
     EXPECT_EQ(0, sim::WriteCount());
-    EXPECT_EQ(0, sim::GetMemory().eVibration);
+    const sim::Memory& m = sim::GetMemory();
+    EXPECT_EQ(0, m.eVibration);
+    EXPECT_EQ("", m.name);
+    for (const sim::Slot& slot : m.slots) {
+        EXPECT_EQ("", slot.text);
+        EXPECT_EQ(0, std::memcmp(sim::Slot().address, slot.address, 16));
+        EXPECT_EQ(0, slot.type);
+    }
     // The handle from before the reset is dead but still closable.
     EXPECT_EQ(-1, Write(">@"));
     hid_close(dev);
@@ -531,12 +592,18 @@ TEST_F(SimPagerTest, ResetPutsEverythingBack)
     dev = hid_open(kVendor, kProduct, nullptr);
     ASSERT_NE(nullptr, dev);
     hid_set_nonblocking(dev, 1);
-    EXPECT_EQ("<none>", Read());
+    EXPECT_EQ(kNone, Read());
     Write("Poll!");
-    EXPECT_EQ("<none>", Read());
-    const auto start = std::chrono::steady_clock::now();
-    EXPECT_EQ("Zindelbox Pager V2.3", Exchange(">@"));
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(100));
+    EXPECT_EQ("Poll ok", Read());
+    const Clock::time_point start = Clock::now();
+    Write(">@");
+    const std::string answer = ReadWithin(1000);
+    EXPECT_GE(Clock::now() - start, std::chrono::milliseconds(2));
+    EXPECT_LT(Clock::now() - start, std::chrono::milliseconds(500));
+    sim::SetWording(sim::Wording::Terse);
+    EXPECT_EQ(m.firmware, Exchange(">@"));
+    EXPECT_NE(m.firmware, answer) << "Wordy adds the pager's own text";
+    EXPECT_TRUE(Has(answer, m.firmware));
 }
 
 }  // namespace
