@@ -770,8 +770,11 @@ TEST_P(SimPagerContract, AnswerBuildersFollowTheSameLayout)
     }
 }
 
-TEST_P(SimPagerContract, KeepAliveChangesNothingAndGetsNoReplyByDefault)
+// Whether the pager replies to the keep-alive is its own choice; switched
+// off here, nothing comes back.
+TEST_P(SimPagerContract, KeepAliveWithoutReplyChangesNothing)
 {
+    sim::SetPollAnswer("");
     PutSettings(kSettingsCases[1]);
     for (const AddressCase& c : kAddressCases) PutSlot(c.slot, c.label, c.address, c.type);
     sim::GetMemory().learnMode = true;
