@@ -3,7 +3,7 @@
 //   ui/KalvorinFrm.cpp      event table, construction, close
 //   ui/Layout.cpp           controls, EnableControls, SetTextLimits
 //   ui/TransmitterPage.cpp  page view, store, delete
-//   link/Connection.cpp     connect, exchange, keep-alive, reconnect
+//   ui/Connection.cpp       connect, exchange, keep-alive, reconnect
 //   ui/Settings.cpp         settings read and the settings handlers
 //   ui/PagerToPc.cpp        "Pager -> PC"
 //   ui/PcToPager.cpp        "PC -> Pager"
