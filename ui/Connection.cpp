@@ -10,12 +10,9 @@
 #include <wx/checkbox.h>
 #include <wx/choice.h>
 #include <wx/gauge.h>
-#include <wx/msgdlg.h>
 #include <wx/radiobut.h>
 #include <wx/richtext/richtextctrl.h>
 #include <wx/textctrl.h>
-#include <wx/textfile.h>
-#include <wx/time.h>
 #include <wx/utils.h>
 
 #include "data/Cp1252.h"
@@ -99,90 +96,6 @@ void KalvorinFrm::DrainInput()
         if (read > 0) wxMilliSleep(1);
         if (hid_read(g_dev, g_rxReport, sizeof g_rxReport) == 0) break;
     }
-}
-
-namespace {
-
-// Appends `text` to the end of a log as AppendText would leave it (every
-// line end, after translation to '\n', starts a new paragraph), in constant
-// time. AppendText searches for the insertion point, records an undo step,
-// recounts every range and lays the log out again: all in proportion to the
-// log's length, which only ever grows. The logs lie beyond the window's
-// edge and are never seen; the appended part is marked for layout, so a log
-// that is ever laid out shows it all.
-void AppendAtLogEnd(wxRichTextCtrl* log, const wxString& raw)
-{
-    wxRichTextBuffer& buffer = log->GetBuffer();
-    wxRichTextObjectList::compatibility_iterator last = buffer.GetChildren().GetLast();
-    wxRichTextParagraph* paragraph = last ? wxDynamicCast(last->GetData(), wxRichTextParagraph) : nullptr;
-    // The toolkit's own way for anything unusual (AppendText of nothing
-    // still adds a paragraph).
-    if (!paragraph || raw.empty()) {
-        log->AppendText(raw);
-        return;
-    }
-
-    const wxString text = wxTextFile::Translate(raw, wxTextFileType_Unix);
-    const long first = buffer.GetOwnRange().GetEnd();  // the last paragraph's end
-    long position = first;
-    size_t start = 0;
-    for (;;) {
-        const size_t lineEnd = text.find('\n', start);
-        const wxString piece =
-            text.substr(start, lineEnd == wxString::npos ? wxString::npos : lineEnd - start);
-        if (!piece.empty()) {
-            const long length = static_cast<long>(piece.length());
-            wxRichTextObjectList::compatibility_iterator tail = paragraph->GetChildren().GetLast();
-            wxRichTextPlainText* run = tail ? wxDynamicCast(tail->GetData(), wxRichTextPlainText) : nullptr;
-            if (run) {
-                run->SetText(run->GetText() + piece);
-                run->SetRange(wxRichTextRange(run->GetRange().GetStart(), position + length - 1));
-            } else {
-                run = new wxRichTextPlainText(piece, paragraph);
-                run->SetRange(wxRichTextRange(position, position + length - 1));
-                paragraph->AppendChild(run);
-            }
-            position += length;
-            paragraph->SetRange(wxRichTextRange(paragraph->GetRange().GetStart(), position));
-            paragraph->Invalidate(wxRICHTEXT_ALL);
-        }
-        if (lineEnd == wxString::npos) break;
-
-        ++position;  // the paragraph break
-        auto* next = new wxRichTextParagraph(wxEmptyString, &buffer);
-        next->SetAttributes(paragraph->GetAttributes());
-        next->SetRange(wxRichTextRange(position, position));
-        next->GetChildren().GetFirst()->GetData()->SetRange(wxRichTextRange(position, position - 1));
-        buffer.AppendChild(next);
-        paragraph = next;
-        start = lineEnd + 1;
-    }
-    buffer.SetOwnRange(wxRichTextRange(0, position));
-    buffer.DoInvalidate(wxRichTextRange(first, position));
-    buffer.Modify(true);
-}
-
-}  // namespace
-
-// Appends to a log and brings the window up to date. The logs lie beyond
-// the window's edge and are never seen: frozen, they are neither laid out
-// nor painted (not even in the idle time of a transfer's yields), and
-// keeping their end in view, which costs in proportion to their length, is
-// left out. What changed in the window is painted at once; the whole window
-// is redrawn at most four times a second, as redrawing unchanged controls
-// costs several milliseconds each time.
-void KalvorinFrm::AppendToLog(wxRichTextCtrl* log, const wxString& text)
-{
-    if (!log->IsFrozen()) log->Freeze();
-    AppendAtLogEnd(log, text);
-
-    static wxLongLong lastFullRedraw = 0;
-    const wxLongLong now = wxGetLocalTimeMillis();
-    if (now - lastFullRedraw >= 250 || now < lastFullRedraw) {
-        lastFullRedraw = now;
-        Refresh();
-    }
-    Update();
 }
 
 void KalvorinFrm::SwitchControlsForLoss(bool inExchange)
@@ -296,14 +209,6 @@ void KalvorinFrm::QueryFirmwareVersion()
     }
     EnableAll({WxChoiceSummer, WxChoiceSprache}, true);
     ShowAll({WxRadioButton33B48, WxRadioButton49B64}, true);
-}
-
-void KalvorinFrm::ShowMessageBox(const wxString& text, const wxString& caption)
-{
-    if (m_closing) return;
-    RunScope scope(*this);
-    wxMessageDialog box(this, wxGetTranslation(text), wxGetTranslation(caption), wxOK);
-    box.ShowModal();
 }
 
 void KalvorinFrm::ShowLinkError()

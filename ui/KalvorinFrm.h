@@ -1,9 +1,10 @@
 // The program's one window. Its member functions are all of the program's
 // operations; they are spread over files by concern:
-//   ui/KalvorinFrm.cpp      event table, construction, close
+//   ui/KalvorinFrm.cpp      event table, construction, close, message boxes
 //   ui/Layout.cpp           controls, EnableControls, SetTextLimits
 //   ui/TransmitterPage.cpp  page view, store, delete
 //   ui/Connection.cpp       connect, exchange, keep-alive, reconnect
+//   ui/Logs.cpp             the append to the two protocol logs
 //   ui/Settings.cpp         settings read and the settings handlers
 //   ui/PagerToPc.cpp        "Pager -> PC"
 //   ui/PcToPager.cpp        "PC -> Pager"
