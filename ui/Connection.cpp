@@ -1,8 +1,8 @@
-// The link to the pager: opening it, the one synchronous command exchange,
+// The window's side of the link (link/HidLink does the talking): the open
+// attempt's controls, the logging of each exchange, what a loss switches,
 // the keep-alive, reconnecting, the firmware version and the bootloader.
 #include <hidapi.h>
 
-#include <cstdio>
 #include <cstring>
 #include <initializer_list>
 
@@ -13,20 +13,15 @@
 #include <wx/radiobut.h>
 #include <wx/richtext/richtextctrl.h>
 #include <wx/textctrl.h>
-#include <wx/utils.h>
 
 #include "data/Cp1252.h"
 #include "data/State.h"
+#include "link/HidLink.h"
 #include "link/Protocol.h"
 #include "ui/KalvorinFrm.h"
 
 namespace {
 
-constexpr unsigned short kPagerVendorId = 0x20A0;
-constexpr unsigned short kPagerProductId = 0x4102;
-constexpr int kAnswerReads = 500;
-constexpr int kAnswerSleepMs = 5;
-constexpr int kDrainReads = 5;
 constexpr int kReconnectMs = 100;
 
 void EnableAll(std::initializer_list<wxWindow*> windows, bool on)
@@ -46,31 +41,21 @@ int KalvorinFrm::SendCommand(const char* text)
     // After a close the device is gone for good: fail without starting
     // anything that would outlive the window.
     if (m_closing) return 0;
-    if (!g_dev) return FailExchange();
 
+    hidlink::Steps steps;
+    steps.commandWritten = [this](const char* sent, size_t length) {
+        AppendToLog(WxRichTextTX, FromCp1252(sent, length) + wxT("\n"));
+    };
+    steps.abandon = [this] { return m_closing; };
+    steps.answered = [this](const char* answer) {
+        AppendToLog(WxRichTextRX, FromCp1252(answer, std::strlen(answer)) + wxT("\n"));
+    };
     g_busy = 1;
-    proto::FrameReport(g_txReport, proto::kPoll);
-    if (hid_write(g_dev, g_txReport, g_reportLength) < 0) {
-        g_lossNoticeShown = 0;
-        return FailExchange();
-    }
-    DrainInput();
-
-    const size_t length = proto::FrameReport(g_txReport, text);
-    const int written = hid_write(g_dev, g_txReport, g_reportLength);
-    AppendToLog(WxRichTextTX, FromCp1252(reinterpret_cast<const char*>(g_txReport + 1), length) + wxT("\n"));
-    if (written < 0 || m_closing) return FailExchange();
-
-    for (int attempt = 0; attempt < kAnswerReads; ++attempt) {
-        const int got = hid_read(g_dev, g_rxReport, sizeof g_rxReport);
-        if (got > 0) {
-            proto::CopyAnswer(g_answer, g_rxReport, static_cast<size_t>(got));
-            AppendToLog(WxRichTextRX, FromCp1252(g_answer, std::strlen(g_answer)) + wxT("\n"));
-            g_busy = 0;
-            return 1;
-        }
-        wxMilliSleep(kAnswerSleepMs);
-    }
+    const hidlink::Outcome outcome = hidlink::Exchange(g_dev, text, steps);
+    g_busy = 0;
+    if (outcome == hidlink::Outcome::Answered) return 1;
+    // Found dead before the command: the next link-error box says so.
+    if (outcome == hidlink::Outcome::KeepAliveWriteFailed) g_lossNoticeShown = 0;
     return FailExchange();
 }
 
@@ -88,16 +73,6 @@ int KalvorinFrm::FailExchange()
     return 0;
 }
 
-// Reads and drops what waits before a command: at most five reports, and
-// a read error does not end it.
-void KalvorinFrm::DrainInput()
-{
-    for (int read = 0; read < kDrainReads; ++read) {
-        if (read > 0) wxMilliSleep(1);
-        if (hid_read(g_dev, g_rxReport, sizeof g_rxReport) == 0) break;
-    }
-}
-
 void KalvorinFrm::SwitchControlsForLoss(bool inExchange)
 {
     EnableAll({WxCheckBoxBatteriespannung, WxCheckBoxVibrationsmotor, WxCheckBoxLEDS,
@@ -112,16 +87,14 @@ void KalvorinFrm::SwitchControlsForLoss(bool inExchange)
 
 bool KalvorinFrm::TryOpenPager()
 {
-    hid_free_enumeration(g_devList);
-    g_devList = hid_enumerate(kPagerVendorId, kPagerProductId);
+    g_devList = hidlink::ListPagers(g_devList);
     if (!g_devList) return false;
 
-    g_dev = hid_open(kPagerVendorId, kPagerProductId, nullptr);
+    g_dev = hidlink::OpenPager();
     if (!g_dev) {
         g_linkUp = 0;
         return false;
     }
-    hid_set_nonblocking(g_dev, 1);
     g_linkUp = 1;
     SetConnectionStatus(1);
     EnableAll({WxCheckBoxBatteriespannung, WxCheckBoxVibrationsmotor, WxCheckBoxLEDS,
@@ -171,11 +144,7 @@ void KalvorinFrm::OnPollTimer(wxTimerEvent&)
 {
     if (g_busy == 1 || !g_dev) return;
 
-    proto::FrameReport(g_txReport, proto::kPoll);
-    if (hid_write(g_dev, g_txReport, g_reportLength) >= 0) {
-        DrainInput();
-        return;
-    }
+    if (hidlink::KeepAlive(g_dev)) return;
     hid_close(g_dev);
     g_dev = nullptr;
     g_dataEntered = 0;

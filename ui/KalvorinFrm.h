@@ -158,7 +158,6 @@ private:
     bool TryOpenPager();
     void RunConnectSequence();
     int FailExchange();
-    void DrainInput();
     void SwitchControlsForLoss(bool inExchange);
     void StopAllTimers();
 
