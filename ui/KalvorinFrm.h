@@ -166,8 +166,12 @@ public:
     // caption go through the translation lookup. Shows nothing once the
     // window is closing.
     void ShowMessageBox(const wxString& text, const wxString& caption);
-    // Appends to a log and keeps its end in view (with a window refresh).
-    void AppendToLog(wxRichTextCtrl* log, const wxString& text);
+    // Appends to a log (the window's own) in constant time, as AppendText
+    // would leave it; with LogRefresh::Window the window is brought up to
+    // date as well. Every line of both logs goes through here.
+    enum class LogRefresh { Window, None };
+    static void AppendToLog(wxRichTextCtrl* log, const wxString& text,
+                            LogRefresh refresh = LogRefresh::Window);
     // Starts the keep-alive (1000 ms), unless the window is closing.
     void StartPollTimer();
     // g_addressText into the pager-name edit, whatever its length.

@@ -68,23 +68,25 @@ void AppendAtLogEnd(wxRichTextCtrl* log, const wxString& raw)
 
 }  // namespace
 
-// Appends to a log and brings the window up to date. The logs lie beyond
-// the window's edge and are never seen: frozen, they are neither laid out
-// nor painted (not even in the idle time of a transfer's yields), and
-// keeping their end in view, which costs in proportion to their length, is
-// left out. What changed in the window is painted at once; the whole window
-// is redrawn at most four times a second, as redrawing unchanged controls
-// costs several milliseconds each time.
-void KalvorinFrm::AppendToLog(wxRichTextCtrl* log, const wxString& text)
+// Appends to a log and, unless told not to, brings the window up to date.
+// The logs lie beyond the window's edge and are never seen: frozen, they
+// are neither laid out nor painted (not even in the idle time of a
+// transfer's yields), and keeping their end in view, which costs in
+// proportion to their length, is left out. What changed in the window is
+// painted at once; the whole window is redrawn at most four times a second,
+// as redrawing unchanged controls costs several milliseconds each time.
+void KalvorinFrm::AppendToLog(wxRichTextCtrl* log, const wxString& text, LogRefresh refresh)
 {
     if (!log->IsFrozen()) log->Freeze();
     AppendAtLogEnd(log, text);
+    if (refresh == LogRefresh::None) return;
 
+    wxWindow* window = wxGetTopLevelParent(log);
     static wxLongLong lastFullRedraw = 0;
     const wxLongLong now = wxGetLocalTimeMillis();
     if (now - lastFullRedraw >= 250 || now < lastFullRedraw) {
         lastFullRedraw = now;
-        Refresh();
+        window->Refresh();
     }
-    Update();
+    window->Update();
 }

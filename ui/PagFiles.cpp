@@ -30,12 +30,10 @@ const wxChar kNotWritten[] = wxT("The selected file could not be written.");
 const wxChar kUnknownData[] = wxT("Unknown data in file, abort.");
 const wxChar kReplaceQuestion[] = wxT("A file named \"%s\" already exists. Do you want to replace it?");
 
-// A marker line in the RX log: appended and scrolled to, without repainting
-// the window.
+// A marker line in the RX log, without repainting the window.
 void LogMarker(wxRichTextCtrl* log, const wxString& text)
 {
-    log->AppendText(text + wxT("\n"));
-    log->ShowPosition(log->GetLastPosition());
+    KalvorinFrm::AppendToLog(log, text + wxT("\n"), KalvorinFrm::LogRefresh::None);
 }
 
 const wxChar* BuzzerMarker(int item)
