@@ -3,13 +3,16 @@
 //   ui/KalvorinFrm.cpp      event table, construction, close, message boxes
 //   ui/Layout.cpp           controls, EnableControls, SetTextLimits
 //   ui/TransmitterPage.cpp  page view, store, delete
-//   ui/Connection.cpp       connect, exchange, keep-alive, reconnect
+//   ui/Connection.cpp       connect, exchange, keep-alive, link loss, reconnect,
+//                           version, bootloader, link-error box
 //   ui/Logs.cpp             the append to the two protocol logs
 //   ui/Settings.cpp         settings read and the settings handlers
 //   ui/PagerToPc.cpp        "Pager -> PC"
 //   ui/PcToPager.cpp        "PC -> Pager"
 //   ui/Learning.cpp         learning mode
 //   ui/PagFiles.cpp         save and open .pag files
+// The hidapi side of the link is link/HidLink, the protocol texts are
+// link/Protocol: neither knows the window.
 #pragma once
 
 #include <wx/frame.h>
