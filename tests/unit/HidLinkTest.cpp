@@ -141,6 +141,17 @@ INSTANTIATE_TEST_SUITE_P(Waiting, HidDrainTest,
                              return "Reports" + std::to_string(info.param.waiting);
                          });
 
+// Pulled out after the first waiting report: every later read of the drain
+// fails, and the drain still makes all five.
+TEST_F(HidLinkTest, ReadErrorDoesNotEndTheDrain)
+{
+    sim::QueueReport("stray");
+    onSleep = [] { sim::Unplug(); };
+    EXPECT_EQ(Outcome::CommandWriteFailed, Send());
+    EXPECT_EQ(5, sim::ReadCount());
+    EXPECT_EQ(std::vector<int>(4, 1), sleeps);
+}
+
 TEST_F(HidLinkTest, KeepAliveDrainsItsReplyAndFailsWithoutReadingWhenItsWriteFails)
 {
     sim::SetPollAnswer("poll reply");
@@ -184,28 +195,25 @@ INSTANTIATE_TEST_SUITE_P(
                       AnswerCase{"NulFirst", std::string("\0Debug", 6), ""}),
     [](const ::testing::TestParamInfo<AnswerCase>& info) { return info.param.name; });
 
-TEST_F(HidLinkTest, AnswerOnTheFiveHundredthReadStillCounts)
+// A report that comes during the wait is the answer up to the 500th read;
+// after the last sleep nothing reads it.
+TEST_F(HidLinkTest, AnswerCountsUpToTheFiveHundredthRead)
 {
     sim::SetReplacement(kCommand, "", false);  // no answer of its own
-    onSleep = [this] {
-        if (sleeps.size() == 499) sim::QueueReport("late");
-    };
-    ASSERT_EQ(Outcome::Answered, Send());
-    EXPECT_STREQ("late", g_answer);
-    EXPECT_EQ(1 + 500, sim::ReadCount());
-    EXPECT_EQ(std::vector<int>(499, 5), sleeps);
-}
-
-TEST_F(HidLinkTest, AnswerAfterTheFiveHundredthReadIsTooLate)
-{
-    sim::SetReplacement(kCommand, "", false);
-    onSleep = [this] {
-        if (sleeps.size() == 500) sim::QueueReport("late");
-    };
-    EXPECT_EQ(Outcome::NoAnswer, Send());
-    EXPECT_STREQ("before", g_answer);
-    EXPECT_EQ(1 + 500, sim::ReadCount());
-    EXPECT_EQ(std::vector<int>(500, 5), sleeps);
+    for (const size_t arrivesAfterSleep : {499u, 500u}) {
+        SCOPED_TRACE(arrivesAfterSleep);
+        sim::ClearRecord();
+        sleeps.clear();
+        std::snprintf(g_answer, sizeof g_answer, "before");
+        onSleep = [this, arrivesAfterSleep] {
+            if (sleeps.size() == arrivesAfterSleep) sim::QueueReport("late");
+        };
+        const bool inTime = arrivesAfterSleep < 500;
+        EXPECT_EQ(inTime ? Outcome::Answered : Outcome::NoAnswer, Send());
+        EXPECT_STREQ(inTime ? "late" : "before", g_answer);
+        EXPECT_EQ(1 + 500, sim::ReadCount());
+        EXPECT_EQ(std::vector<int>(arrivesAfterSleep, 5), sleeps);
+    }
 }
 
 // Every way an exchange ends without an answer, and what it did up to there.
