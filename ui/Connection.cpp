@@ -1,6 +1,6 @@
-// The window's side of the link (link/HidLink does the talking): the open
-// attempt's controls, the logging of each exchange, what a loss switches,
+// The link to the pager: opening it, the one synchronous command exchange,
 // the keep-alive, reconnecting, the firmware version and the bootloader.
+// What the window does; link/HidLink talks to the device.
 #include <hidapi.h>
 
 #include <cstring>
