@@ -170,11 +170,12 @@ public:
     // window is closing.
     void ShowMessageBox(const wxString& text, const wxString& caption);
     // Appends to a log (the window's own) in constant time, as AppendText
-    // would leave it; with LogRefresh::Window the window is brought up to
-    // date as well. Every line of both logs goes through here.
-    enum class LogRefresh { Window, None };
+    // would leave it. Every line of both logs goes through here. The window
+    // is brought up to date at once (Now), at most once a frame for a run
+    // of lines that never waits (Paced), or not at all (None).
+    enum class LogRefresh { Now, Paced, None };
     static void AppendToLog(wxRichTextCtrl* log, const wxString& text,
-                            LogRefresh refresh = LogRefresh::Window);
+                            LogRefresh refresh = LogRefresh::Now);
     // Starts the keep-alive (1000 ms), unless the window is closing.
     void StartPollTimer();
     // g_addressText into the pager-name edit, whatever its length.

@@ -1,7 +1,8 @@
 // The two protocol logs: the one way every line reaches them.
+#include <chrono>
+
 #include <wx/richtext/richtextctrl.h>
 #include <wx/textfile.h>
-#include <wx/time.h>
 
 #include "ui/KalvorinFrm.h"
 
@@ -68,25 +69,35 @@ void AppendAtLogEnd(wxRichTextCtrl* log, const wxString& raw)
 
 }  // namespace
 
-// Appends to a log and, unless told not to, brings the window up to date.
+// Appends to a log and brings the window up to date as `refresh` says.
 // The logs lie beyond the window's edge and are never seen: frozen, they
 // are neither laid out nor painted (not even in the idle time of a
 // transfer's yields), and keeping their end in view, which costs in
 // proportion to their length, is left out. What changed in the window is
-// painted at once; the whole window is redrawn at most four times a second,
-// as redrawing unchanged controls costs several milliseconds each time.
+// painted at once (Now), or at most once a frame (Paced: a loop that never
+// waits, whose end or next box paints the rest); the whole window is
+// redrawn at most four times a second, as redrawing unchanged controls
+// costs several milliseconds each time.
 void KalvorinFrm::AppendToLog(wxRichTextCtrl* log, const wxString& text, LogRefresh refresh)
 {
+    using Clock = std::chrono::steady_clock;
+    constexpr Clock::duration kFrame = std::chrono::milliseconds(16);
+    constexpr Clock::duration kFullRedraw = std::chrono::milliseconds(250);
+
     if (!log->IsFrozen()) log->Freeze();
     AppendAtLogEnd(log, text);
     if (refresh == LogRefresh::None) return;
 
+    static Clock::time_point lastPaint;
+    static Clock::time_point lastFullRedraw;
+    const Clock::time_point now = Clock::now();
+    if (refresh == LogRefresh::Paced && now - lastPaint < kFrame) return;
+
     wxWindow* window = wxGetTopLevelParent(log);
-    static wxLongLong lastFullRedraw = 0;
-    const wxLongLong now = wxGetLocalTimeMillis();
-    if (now - lastFullRedraw >= 250 || now < lastFullRedraw) {
+    if (now - lastFullRedraw >= kFullRedraw) {
         lastFullRedraw = now;
         window->Refresh();
     }
     window->Update();
+    lastPaint = now;
 }

@@ -102,7 +102,7 @@ void ApplyLine(KalvorinFrm& frame, pag::Key key, const std::string& value, unsig
             record.type = parsed.entry.type;
         }
         ++entryCounter;
-        frame.AppendToLog(log, wxString::Format(wxT("TN:%u\n"), entryCounter));
+        frame.AppendToLog(log, wxString::Format(wxT("TN:%u\n"), entryCounter), KalvorinFrm::LogRefresh::Paced);
         break;
     }
     }
@@ -178,7 +178,7 @@ void KalvorinFrm::OnOpenFileClick(wxCommandEvent&)
     unsigned entryCounter = 0;
     char piece[pag::kPieceSize + 1];
     for (size_t length; (length = pag::ReadPiece(file, piece)) > 0;) {
-        AppendToLog(WxRichTextRX, FromCp1252(pag::EchoText(piece, length)));
+        AppendToLog(WxRichTextRX, FromCp1252(pag::EchoText(piece, length)), LogRefresh::Paced);
         const pag::Key key = pag::KeyOf(piece, length);
         if (key == pag::Key::None) {
             ShowMessageBox(kUnknownData, wxT("Error"));

@@ -16,6 +16,7 @@
 #include <wx/button.h>
 #include <wx/panel.h>
 #include <wx/richtext/richtextctrl.h>
+#include <wx/utils.h>
 
 namespace {
 
@@ -31,10 +32,20 @@ using LogRefresh = KalvorinFrm::LogRefresh;
 
 // How a step appends.
 enum class Via {
-    Refreshing,  // AppendToLog with the window refresh: exchanges, .pag echoes
-    Quiet,       // AppendToLog without it: .pag markers, "v:" lines, "USB Write ERR"
+    Refreshing,  // AppendToLog, window painted now: exchanges
+    Paced,       // AppendToLog, window painted once a frame: .pag echoes, "TN:" lines
+    Quiet,       // AppendToLog, window left alone: .pag markers, "v:" lines, "USB Write ERR"
     AppendText,  // the toolkit's own: the log's name at construction, an empty text
 };
+
+LogRefresh RefreshOf(Via via)
+{
+    switch (via) {
+    case Via::Paced: return LogRefresh::Paced;
+    case Via::Quiet: return LogRefresh::None;
+    default: return LogRefresh::Now;
+    }
+}
 
 struct Step {
     Via via;
@@ -99,9 +110,13 @@ TEST_F(LogAppendTest, LogHoldsWhatAppendTextWouldHold)
         {Via::AppendText, wxT("more\n")},
         {Via::Refreshing, wxT("last\n")},
         {Via::Quiet, wxT("v:012\r\n")},
-        {Via::Refreshing, wxT("Summer:5\r\n")},  // a .pag line as read, then its markers
+        {Via::Paced, wxT("Summer:5\r\n")},  // a .pag line as read, then its markers
         {Via::Quiet, wxT("SUMMER LEISE\n")},
         {Via::Quiet, wxT("SUMMER\n")},
+        {Via::Paced, wxT("Eintrag:000 Tor\t00112233445566778899AABBCCDDEEFFA\r\n")},
+        {Via::Paced, wxT("TN:1\n")},
+        {Via::Paced, wxT("no line end")},
+        {Via::Paced, wxEmptyString},
         {Via::Quiet, wxEmptyString},
         {Via::AppendText, wxT("tail")},
         {Via::Quiet, wxT("\r\n\r\n")},
@@ -110,7 +125,7 @@ TEST_F(LogAppendTest, LogHoldsWhatAppendTextWouldHold)
         if (step.via == Via::AppendText)
             log->AppendText(step.text);
         else
-            frame->AppendToLog(log, step.text, step.via == Via::Quiet ? LogRefresh::None : LogRefresh::Window);
+            frame->AppendToLog(log, step.text, RefreshOf(step.via));
         reference->AppendText(step.text);
         ASSERT_EQ(reference->GetValue(), log->GetValue()) << "after \"" << step.text.utf8_str() << "\"";
         ASSERT_EQ(reference->GetLastPosition(), log->GetLastPosition());
@@ -150,10 +165,11 @@ TEST_F(LogAppendTest, LongLogStaysCheap)
     EXPECT_EQ(static_cast<long>(value.length()), log->GetLastPosition());
 }
 
-// The window is brought up to date by the refreshing form only: the other
-// form leaves what waits to be painted for later.
-TEST_F(LogAppendTest, OnlyTheRefreshingFormPaintsTheWindow)
+// What each form paints: Now at once, None never, Paced once a frame
+// (16 ms) has passed since the window was last painted.
+TEST_F(LogAppendTest, EachFormPaintsTheWindowAsItSays)
 {
+    using Clock = std::chrono::steady_clock;
     MakeFrame();
     frame->Show();
     wxPanel* panel = frame->settingsPanel;
@@ -168,13 +184,29 @@ TEST_F(LogAppendTest, OnlyTheRefreshingFormPaintsTheWindow)
         wxYield();
     }
     ASSERT_GT(paints, 0) << "the window was never painted";
+    wxRichTextCtrl* log = frame->WxRichTextRX;
 
     paints = 0;
     panel->Refresh();
-    frame->AppendToLog(frame->WxRichTextRX, wxT("SUMMER\n"), LogRefresh::None);
+    frame->AppendToLog(log, wxT("SUMMER\n"), LogRefresh::None);
     EXPECT_EQ(0, paints);
-    frame->AppendToLog(frame->WxRichTextRX, wxT("Summer:5\r\n"), LogRefresh::Window);
+    const Clock::time_point beforePaint = Clock::now();
+    frame->AppendToLog(log, wxT(">@\n"), LogRefresh::Now);
     EXPECT_EQ(1, paints);
+
+    // Within a frame of that paint a paced line leaves the window for later
+    // (asserted only when the machine really was that quick); after one, it
+    // paints.
+    panel->Refresh();
+    frame->AppendToLog(log, wxT("Summer:5\r\n"), LogRefresh::Paced);
+    if (Clock::now() - beforePaint < std::chrono::milliseconds(16)) {
+        EXPECT_EQ(1, paints);
+    }
+    wxMilliSleep(20);
+    panel->Refresh();
+    const int paintsBefore = paints;
+    frame->AppendToLog(log, wxT("Sprache:1\r\n"), LogRefresh::Paced);
+    EXPECT_GT(paints, paintsBefore);
 }
 
 // Four times the lines of a .pag file cost about four times as much to
