@@ -138,11 +138,12 @@ private:
         for (int lines : m_sizes) {
             const long before = m_frame->WxRichTextRX->GetLastPosition();
             last = Open(lines);
+            if (g_benchStatus != 0) break;  // the file was not opened: no figure
             const long logged = m_frame->WxRichTextRX->GetLastPosition() - before;
             std::printf("%6d settings lines: %8.3f s (%.1f us a line), %ld characters logged\n", lines, last,
                         last * 1e6 / lines, logged);
         }
-        const bool met = last < 1.0;
+        const bool met = g_benchStatus == 0 && last < 1.0;
         std::printf("goal (the last file in under 1 s): %s\n", met ? "met" : "missed");
         if (m_check && !met && g_benchStatus == 0) g_benchStatus = 1;
         m_frame->Close(true);
