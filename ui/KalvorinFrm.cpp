@@ -2,6 +2,8 @@
 
 #include <hidapi.h>
 
+#include <wx/msgdlg.h>
+
 #include "data/State.h"
 
 // clang-format off
@@ -98,6 +100,14 @@ void KalvorinFrm::StopAllTimers()
 {
     for (wxTimer* timer : {tmrLearn, tmrReconnect, tmrPoll})
         if (timer) timer->Stop();
+}
+
+void KalvorinFrm::ShowMessageBox(const wxString& text, const wxString& caption)
+{
+    if (m_closing) return;
+    RunScope scope(*this);
+    wxMessageDialog box(this, wxGetTranslation(text), wxGetTranslation(caption), wxOK);
+    box.ShowModal();
 }
 
 KalvorinFrm::RunScope::RunScope(KalvorinFrm& frame) : m_frame(frame)

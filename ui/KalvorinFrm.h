@@ -1,14 +1,18 @@
 // The program's one window. Its member functions are all of the program's
 // operations; they are spread over files by concern:
-//   ui/KalvorinFrm.cpp      event table, construction, close
+//   ui/KalvorinFrm.cpp      event table, construction, close, message boxes
 //   ui/Layout.cpp           controls, EnableControls, SetTextLimits
 //   ui/TransmitterPage.cpp  page view, store, delete
-//   link/Connection.cpp     connect, exchange, keep-alive, reconnect
+//   ui/Connection.cpp       connect, exchange, keep-alive, link loss, reconnect,
+//                           version, bootloader, link-error box
+//   ui/Logs.cpp             the append to the two protocol logs
 //   ui/Settings.cpp         settings read and the settings handlers
 //   ui/PagerToPc.cpp        "Pager -> PC"
 //   ui/PcToPager.cpp        "PC -> Pager"
 //   ui/Learning.cpp         learning mode
 //   ui/PagFiles.cpp         save and open .pag files
+// The hidapi side of the link is link/HidLink, the protocol texts are
+// link/Protocol: neither knows the window.
 #pragma once
 
 #include <wx/frame.h>
@@ -177,7 +181,6 @@ private:
     bool TryOpenPager();
     void RunConnectSequence();
     int FailExchange();
-    void DrainInput();
     void SwitchControlsForLoss(bool inExchange);
     void StopAllTimers();
 
@@ -186,8 +189,13 @@ public:
     // caption go through the translation lookup. Shows nothing once the
     // window is closing.
     void ShowMessageBox(const wxString& text, const wxString& caption);
-    // Appends to a log and keeps its end in view (with a window refresh).
-    void AppendToLog(wxRichTextCtrl* log, const wxString& text);
+    // Appends to a log (the window's own) in constant time, as AppendText
+    // would leave it. Every line of both logs goes through here. The window
+    // is brought up to date at once (Now), at most once a frame for a run
+    // of lines that never waits (Paced), or not at all (None).
+    enum class LogRefresh { Now, Paced, None };
+    static void AppendToLog(wxRichTextCtrl* log, const wxString& text,
+                            LogRefresh refresh = LogRefresh::Now);
     // Starts the keep-alive (1000 ms), unless the window is closing.
     void StartPollTimer();
     // g_addressText into the pager-name edit, whatever its length.

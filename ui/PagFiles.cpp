@@ -30,12 +30,10 @@ const wxChar kNotWritten[] = wxT("The selected file could not be written.");
 const wxChar kUnknownData[] = wxT("Unknown data in file, abort.");
 const wxChar kReplaceQuestion[] = wxT("A file named \"%s\" already exists. Do you want to replace it?");
 
-// A marker line in the RX log: appended and scrolled to, without repainting
-// the window.
+// A marker line in the RX log, without repainting the window.
 void LogMarker(wxRichTextCtrl* log, const wxString& text)
 {
-    log->AppendText(text + wxT("\n"));
-    log->ShowPosition(log->GetLastPosition());
+    KalvorinFrm::AppendToLog(log, text + wxT("\n"), KalvorinFrm::LogRefresh::None);
 }
 
 const wxChar* BuzzerMarker(int item)
@@ -101,7 +99,7 @@ void ShowLine(KalvorinFrm& frame, const pag::LineEffect& line, unsigned entryCou
             std::memcpy(record.address, line.entry.address, sizeof record.address);
             record.type = line.entry.type;
         }
-        frame.AppendToLog(log, wxString::Format(wxT("TN:%u\n"), entryCount));
+        frame.AppendToLog(log, wxString::Format(wxT("TN:%u\n"), entryCount), KalvorinFrm::LogRefresh::Paced);
         break;
     }
     }
@@ -186,7 +184,7 @@ void KalvorinFrm::OnOpenFileClick(wxCommandEvent&)
     bool loaded = false;
     char piece[pag::kPieceSize + 1];
     for (size_t length; (length = pag::ReadPiece(file, piece)) > 0;) {
-        AppendToLog(WxRichTextRX, FromCp1252(pag::EchoText(piece, length)));
+        AppendToLog(WxRichTextRX, FromCp1252(pag::EchoText(piece, length)), LogRefresh::Paced);
         const pag::LineEffect line = reader.Read(piece, length);
         if (line.key == pag::Key::None) {
             ShowMessageBox(kUnknownData, wxT("Error"));

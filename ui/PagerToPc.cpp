@@ -44,7 +44,7 @@ void KalvorinFrm::OnPagerToPcClick(wxCommandEvent&)
             // An answer without "Pos:" or "Ende" leaves the slot's text as it was.
             if (proto::SlotText(g_answer, text)) SetSlotText(record, text, textLength);
         } else {
-            WxRichTextRX->AppendText(wxT("USB Write ERR"));
+            AppendToLog(WxRichTextRX, wxT("USB Write ERR"), LogRefresh::None);
         }
 
         wxYield();
@@ -123,7 +123,7 @@ void KalvorinFrm::OnPagerToPcClick(wxCommandEvent&)
                 g_eVibration = proto::EVibrationValue(g_answer);
                 const char third = proto::EVibrationThirdChar(g_answer);
                 ShowEVibrationBits();
-                WxRichTextRX->AppendText(FromCp1252(std::string("v:") + third));
+                AppendToLog(WxRichTextRX, FromCp1252(std::string("v:") + third), LogRefresh::None);
 
                 SetCommand(proto::kListSprache);
                 if (SendCommand(g_command) && proto::Contains(g_answer, proto::kKeySprache))

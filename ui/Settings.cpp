@@ -64,7 +64,7 @@ void KalvorinFrm::ReadSettings()
         if (g_firmwareVersion > 19) {
             char line[16];
             std::snprintf(line, sizeof line, "v:%03i\r\n", static_cast<int>(g_eVibration));
-            WxRichTextRX->AppendText(FromCp1252(std::string(line)));
+            AppendToLog(WxRichTextRX, FromCp1252(std::string(line)), LogRefresh::None);
         }
         ShowEVibrationBits();
     } else {

@@ -1,8 +1,8 @@
 // The link to the pager: opening it, the one synchronous command exchange,
 // the keep-alive, reconnecting, the firmware version and the bootloader.
+// What the window does; link/HidLink talks to the device.
 #include <hidapi.h>
 
-#include <cstdio>
 #include <cstring>
 #include <initializer_list>
 
@@ -10,26 +10,18 @@
 #include <wx/checkbox.h>
 #include <wx/choice.h>
 #include <wx/gauge.h>
-#include <wx/msgdlg.h>
 #include <wx/radiobut.h>
 #include <wx/richtext/richtextctrl.h>
 #include <wx/textctrl.h>
-#include <wx/textfile.h>
-#include <wx/time.h>
-#include <wx/utils.h>
 
 #include "data/Cp1252.h"
 #include "data/State.h"
+#include "link/HidLink.h"
 #include "link/Protocol.h"
 #include "ui/KalvorinFrm.h"
 
 namespace {
 
-constexpr unsigned short kPagerVendorId = 0x20A0;
-constexpr unsigned short kPagerProductId = 0x4102;
-constexpr int kAnswerReads = 500;
-constexpr int kAnswerSleepMs = 5;
-constexpr int kDrainReads = 5;
 constexpr int kReconnectMs = 100;
 
 void EnableAll(std::initializer_list<wxWindow*> windows, bool on)
@@ -49,31 +41,21 @@ int KalvorinFrm::SendCommand(const char* text)
     // After a close the device is gone for good: fail without starting
     // anything that would outlive the window.
     if (m_closing) return 0;
-    if (!g_dev) return FailExchange();
 
+    hidlink::Steps steps;
+    steps.commandWritten = [this](const char* sent, size_t length) {
+        AppendToLog(WxRichTextTX, FromCp1252(sent, length) + wxT("\n"));
+    };
+    steps.abandon = [this] { return m_closing; };
+    steps.answered = [this](const char* answer) {
+        AppendToLog(WxRichTextRX, FromCp1252(answer, std::strlen(answer)) + wxT("\n"));
+    };
     g_busy = 1;
-    proto::FrameReport(g_txReport, proto::kPoll);
-    if (hid_write(g_dev, g_txReport, g_reportLength) < 0) {
-        g_lossNoticeShown = 0;
-        return FailExchange();
-    }
-    DrainInput();
-
-    const size_t length = proto::FrameReport(g_txReport, text);
-    const int written = hid_write(g_dev, g_txReport, g_reportLength);
-    AppendToLog(WxRichTextTX, FromCp1252(reinterpret_cast<const char*>(g_txReport + 1), length) + wxT("\n"));
-    if (written < 0 || m_closing) return FailExchange();
-
-    for (int attempt = 0; attempt < kAnswerReads; ++attempt) {
-        const int got = hid_read(g_dev, g_rxReport, sizeof g_rxReport);
-        if (got > 0) {
-            proto::CopyAnswer(g_answer, g_rxReport, static_cast<size_t>(got));
-            AppendToLog(WxRichTextRX, FromCp1252(g_answer, std::strlen(g_answer)) + wxT("\n"));
-            g_busy = 0;
-            return 1;
-        }
-        wxMilliSleep(kAnswerSleepMs);
-    }
+    const hidlink::Outcome outcome = hidlink::Exchange(g_dev, text, steps);
+    g_busy = 0;
+    if (outcome == hidlink::Outcome::Answered) return 1;
+    // Found dead before the command: the next link-error box says so.
+    if (outcome == hidlink::Outcome::KeepAliveWriteFailed) g_lossNoticeShown = 0;
     return FailExchange();
 }
 
@@ -91,100 +73,6 @@ int KalvorinFrm::FailExchange()
     return 0;
 }
 
-// Reads and drops what waits before a command: at most five reports, and
-// a read error does not end it.
-void KalvorinFrm::DrainInput()
-{
-    for (int read = 0; read < kDrainReads; ++read) {
-        if (read > 0) wxMilliSleep(1);
-        if (hid_read(g_dev, g_rxReport, sizeof g_rxReport) == 0) break;
-    }
-}
-
-namespace {
-
-// Appends `text` to the end of a log as AppendText would leave it (every
-// line end, after translation to '\n', starts a new paragraph), in constant
-// time. AppendText searches for the insertion point, records an undo step,
-// recounts every range and lays the log out again: all in proportion to the
-// log's length, which only ever grows. The logs lie beyond the window's
-// edge and are never seen; the appended part is marked for layout, so a log
-// that is ever laid out shows it all.
-void AppendAtLogEnd(wxRichTextCtrl* log, const wxString& raw)
-{
-    wxRichTextBuffer& buffer = log->GetBuffer();
-    wxRichTextObjectList::compatibility_iterator last = buffer.GetChildren().GetLast();
-    wxRichTextParagraph* paragraph = last ? wxDynamicCast(last->GetData(), wxRichTextParagraph) : nullptr;
-    // The toolkit's own way for anything unusual (AppendText of nothing
-    // still adds a paragraph).
-    if (!paragraph || raw.empty()) {
-        log->AppendText(raw);
-        return;
-    }
-
-    const wxString text = wxTextFile::Translate(raw, wxTextFileType_Unix);
-    const long first = buffer.GetOwnRange().GetEnd();  // the last paragraph's end
-    long position = first;
-    size_t start = 0;
-    for (;;) {
-        const size_t lineEnd = text.find('\n', start);
-        const wxString piece =
-            text.substr(start, lineEnd == wxString::npos ? wxString::npos : lineEnd - start);
-        if (!piece.empty()) {
-            const long length = static_cast<long>(piece.length());
-            wxRichTextObjectList::compatibility_iterator tail = paragraph->GetChildren().GetLast();
-            wxRichTextPlainText* run = tail ? wxDynamicCast(tail->GetData(), wxRichTextPlainText) : nullptr;
-            if (run) {
-                run->SetText(run->GetText() + piece);
-                run->SetRange(wxRichTextRange(run->GetRange().GetStart(), position + length - 1));
-            } else {
-                run = new wxRichTextPlainText(piece, paragraph);
-                run->SetRange(wxRichTextRange(position, position + length - 1));
-                paragraph->AppendChild(run);
-            }
-            position += length;
-            paragraph->SetRange(wxRichTextRange(paragraph->GetRange().GetStart(), position));
-            paragraph->Invalidate(wxRICHTEXT_ALL);
-        }
-        if (lineEnd == wxString::npos) break;
-
-        ++position;  // the paragraph break
-        auto* next = new wxRichTextParagraph(wxEmptyString, &buffer);
-        next->SetAttributes(paragraph->GetAttributes());
-        next->SetRange(wxRichTextRange(position, position));
-        next->GetChildren().GetFirst()->GetData()->SetRange(wxRichTextRange(position, position - 1));
-        buffer.AppendChild(next);
-        paragraph = next;
-        start = lineEnd + 1;
-    }
-    buffer.SetOwnRange(wxRichTextRange(0, position));
-    buffer.DoInvalidate(wxRichTextRange(first, position));
-    buffer.Modify(true);
-}
-
-}  // namespace
-
-// Appends to a log and brings the window up to date. The logs lie beyond
-// the window's edge and are never seen: frozen, they are neither laid out
-// nor painted (not even in the idle time of a transfer's yields), and
-// keeping their end in view, which costs in proportion to their length, is
-// left out. What changed in the window is painted at once; the whole window
-// is redrawn at most four times a second, as redrawing unchanged controls
-// costs several milliseconds each time.
-void KalvorinFrm::AppendToLog(wxRichTextCtrl* log, const wxString& text)
-{
-    if (!log->IsFrozen()) log->Freeze();
-    AppendAtLogEnd(log, text);
-
-    static wxLongLong lastFullRedraw = 0;
-    const wxLongLong now = wxGetLocalTimeMillis();
-    if (now - lastFullRedraw >= 250 || now < lastFullRedraw) {
-        lastFullRedraw = now;
-        Refresh();
-    }
-    Update();
-}
-
 void KalvorinFrm::SwitchControlsForLoss(bool inExchange)
 {
     EnableAll({WxCheckBoxBatteriespannung, WxCheckBoxVibrationsmotor, WxCheckBoxLEDS,
@@ -199,16 +87,14 @@ void KalvorinFrm::SwitchControlsForLoss(bool inExchange)
 
 bool KalvorinFrm::TryOpenPager()
 {
-    hid_free_enumeration(g_devList);
-    g_devList = hid_enumerate(kPagerVendorId, kPagerProductId);
+    g_devList = hidlink::ListPagers(g_devList);
     if (!g_devList) return false;
 
-    g_dev = hid_open(kPagerVendorId, kPagerProductId, nullptr);
+    g_dev = hidlink::OpenPager();
     if (!g_dev) {
         g_linkUp = 0;
         return false;
     }
-    hid_set_nonblocking(g_dev, 1);
     g_linkUp = 1;
     SetConnectionStatus(1);
     EnableAll({WxCheckBoxBatteriespannung, WxCheckBoxVibrationsmotor, WxCheckBoxLEDS,
@@ -258,11 +144,7 @@ void KalvorinFrm::OnPollTimer(wxTimerEvent&)
 {
     if (g_busy == 1 || !g_dev) return;
 
-    proto::FrameReport(g_txReport, proto::kPoll);
-    if (hid_write(g_dev, g_txReport, g_reportLength) >= 0) {
-        DrainInput();
-        return;
-    }
+    if (hidlink::KeepAlive(g_dev)) return;
     hid_close(g_dev);
     g_dev = nullptr;
     g_dataEntered = 0;
@@ -296,14 +178,6 @@ void KalvorinFrm::QueryFirmwareVersion()
     }
     EnableAll({WxChoiceSummer, WxChoiceSprache}, true);
     ShowAll({WxRadioButton33B48, WxRadioButton49B64}, true);
-}
-
-void KalvorinFrm::ShowMessageBox(const wxString& text, const wxString& caption)
-{
-    if (m_closing) return;
-    RunScope scope(*this);
-    wxMessageDialog box(this, wxGetTranslation(text), wxGetTranslation(caption), wxOK);
-    box.ShowModal();
 }
 
 void KalvorinFrm::ShowLinkError()
