@@ -28,6 +28,7 @@
 
 #include "app/KalvorinFrmApp.h"
 #include "tests/sim/SimPager.h"
+#include "tests/support/FileChooser.h"
 #include "ui/KalvorinFrm.h"
 
 namespace {
@@ -47,9 +48,8 @@ std::string FileOfSettingsLines(int lines)
     return bytes;
 }
 
-// Answers the open dialog with the file's path, as a user choosing it would
-// (the GTK chooser takes a path only once its main loop has run), and notes
-// when the dialog was done with. Any other dialog is an error.
+// Answers the open dialog with the file's path, as a user choosing it would,
+// and notes when the dialog was done with. Any other dialog is an error.
 class AnswerDialogs : public wxModalDialogHook {
 public:
     wxString path;
@@ -64,17 +64,7 @@ protected:
             g_benchStatus = 2;
             return wxID_CANCEL;
         }
-        files->SetPath(path);
-        const Clock::time_point deadline = Clock::now() + std::chrono::seconds(60);
-        while (files->GetPath() != path && Clock::now() < deadline) {
-            wxTheApp->Yield(true);
-            wxMilliSleep(1);
-        }
-        if (files->GetPath() != path) {
-            std::fprintf(stderr, "the file dialog did not take the path\n");
-            g_benchStatus = 2;
-            return wxID_CANCEL;
-        }
+        GiveFileDialogPath(files, path);
         answered = Clock::now();
         return wxID_OK;
     }

@@ -6,8 +6,6 @@
 
 #include <wx/app.h>
 #include <wx/evtloop.h>
-#include <wx/filename.h>
-#include <wx/gtk/filectrl.h>
 #include <wx/time.h>
 #include <wx/utils.h>
 #include <wx/button.h>
@@ -17,12 +15,10 @@
 #include <wx/richtext/richtextctrl.h>
 #include <wx/textctrl.h>
 
-#include <cstdio>
-#include <cstring>
-
 #include "data/Cp1252.h"
 #include "data/SettingsBits.h"
 #include "data/State.h"
+#include "tests/support/FileChooser.h"
 
 void ExpectSameSlots(const sim::Memory& want, const sim::Memory& got)
 {
@@ -99,36 +95,7 @@ int ExpectBox::OnInvoked(wxMessageDialog* dialog) const
 int ExpectFile::OnInvoked(wxFileDialog* dialog) const
 {
     if (m_id != wxID_OK) return m_id;
-    // The GTK chooser takes a path in steps that its main loop runs: it looks
-    // the folder up, switches to it, lists it on a worker thread and only
-    // then selects the file (a save dialog just joins folder and name); until
-    // then GetPath gives nothing or an older path. On a busy machine it may
-    // also replace the folder's list after it has selected the file and not
-    // select it again. So run the loop one event at a time until GetPath
-    // gives the path, and whenever the chooser stands idle in the path's
-    // folder without it, give it the path again: in the folder it shows, it
-    // selects without another switch. Only the test's own timeout ends this.
-    wxGtkFileChooser chooser;
-    chooser.SetWidget(reinterpret_cast<GtkFileChooser*>(dialog->GetHandle()));
-    const wxString folder = wxFileName(m_path).GetPath();
-    dialog->SetPath(m_path);
-
-    wxGUIEventLoop loop;
-    wxEventLoopActivator active(&loop);
-    const wxLongLong start = wxGetLocalTimeMillis();
-    bool noted = false;
-    while (dialog->GetPath() != m_path) {
-        if (!loop.Pending() && chooser.GetDirectory() == folder) {
-            dialog->SetPath(m_path);
-            if (dialog->GetPath() == m_path) break;
-        }
-        loop.DispatchTimeout(1000);
-        if (!noted && wxGetLocalTimeMillis() - start > 10000) {
-            std::fprintf(stderr, "still waiting for the file dialog to take %s\n",
-                         static_cast<const char*>(m_path.utf8_str()));
-            noted = true;
-        }
-    }
+    GiveFileDialogPath(dialog, m_path);
     if (m_whileShown) m_whileShown();
     return m_id;
 }
