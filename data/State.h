@@ -15,7 +15,7 @@ struct hid_device_info;
 struct TransmitterRecord {
     char text[30];        // NUL-terminated, at most g_textLength characters used
     uint8_t address[16];  // all zero means the slot is free
-    uint8_t type;         // the character the pager reports after the address
+    uint8_t type;         // the character the pager reports after the address; 0 when none follows
 };
 
 constexpr unsigned kSlotCount = 64;

@@ -81,7 +81,8 @@ void HandleLearnReport(KalvorinFrm& frame)
         return;
     uint8_t address[16] = {};
     uint8_t type = 0;
-    // A report cut short before the digits and the type is no transmitter.
+    // A report cut short before its 32 digits is no transmitter; one that
+    // ends right after them has type 0.
     if (!proto::LearnReport(g_answer, address, &type)) return;
 
     frame.tmrLearn->Stop();
