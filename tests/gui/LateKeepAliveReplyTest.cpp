@@ -26,8 +26,9 @@ void FillAddress(uint8_t address[16], unsigned seed)
 class LateKeepAliveReplyTest : public GuiTest {
 protected:
     // A pager with content, connected while it replies at once. Then each
-    // reply comes 10 ms after its keep-alive and each answer 20 ms after its
-    // command: every reply arrives after the drain and before the answer.
+    // keep-alive's reply comes only once the command after it was written,
+    // and each answer 200 ms after its command: every reply arrives after
+    // the drain and before the answer, however busy the machine.
     void ConnectThenDelayTheReplies()
     {
         sim::Memory& pager = sim::GetMemory();
@@ -51,8 +52,9 @@ protected:
         frame->RefreshTransmitterPage();
         frame->WxRichTextRX->Clear();
 
-        sim::SetLatencyMs(20);
-        sim::SetPollAnswer(kReply, 10);
+        sim::SetLatencyMs(200);
+        sim::SetPollAnswer("");
+        sim::SetOnCommand([](const std::string&) { sim::QueueReport(kReply); });
         sim::ClearRecord();
     }
 };
