@@ -388,9 +388,13 @@ TEST_F(LayoutTest, ChildrenStandInCreationOrderWithRowsElevenToSixteenMovedIntoP
     EXPECT_EQ(window, ChildNames(frame));
 }
 
+// Keyboard focus belongs to the display, which a window shown by another
+// test process takes away: ctest runs these alone.
+using KeyboardFocusTest = GuiTest;
+
 // The same order seen through the keyboard, where the display gives the
 // window the focus.
-TEST_F(LayoutTest, TabGoesDownTheMessageEditsAcrossRowTen)
+TEST_F(KeyboardFocusTest, TabGoesDownTheMessageEditsAcrossRowTen)
 {
     MakeFrame();
     frame->Show();
@@ -451,7 +455,7 @@ TEST_F(LayoutTest, EveryTextShowsWholeAndNoControlCoversAnother)
 }
 
 // Typing starts in row 1, where the Tab order of the rows begins.
-TEST_F(LayoutTest, FocusStartsOnRowOnesMessageEdit)
+TEST_F(KeyboardFocusTest, StartsOnRowOnesMessageEdit)
 {
     MakeFrame();
     EXPECT_EQ(frame->WxEditT[0], wxWindow::FindFocus()) << "asked for last during construction";
