@@ -3,7 +3,6 @@
 // AppendText calls, and stay cheap however long the log has grown.
 #include "tests/support/GuiTest.h"
 
-#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -216,9 +215,9 @@ TEST_F(LogAppendTest, OpeningAFileCostsInProportionToItsLength)
 {
     MakeConnectedFrame();
     frame->Show();  // each echo paints what it changed
-    char dir[] = "/tmp/logappend-XXXXXX";
-    ASSERT_NE(nullptr, mkdtemp(dir));
-    const std::string path = std::string(dir) + "/settings.pag";
+    const std::string dir = TempFolder();
+    ASSERT_FALSE(dir.empty());
+    const std::string path = dir + "/settings.pag";
     const auto openCost = [&](int lines) {
         static const char* const kLines[] = {"Pagername:Lang\r\n", "Summer:5\r\n", "Batterie:0\r\n",
                                              "LEmpfang:3\r\n", "Sprache:1\r\n"};
@@ -237,8 +236,6 @@ TEST_F(LogAppendTest, OpeningAFileCostsInProportionToItsLength)
     };
     const double small = std::min(openCost(2000), openCost(2000));
     const double large = std::min(openCost(8000), openCost(8000));
-    std::remove(path.c_str());
-    rmdir(dir);
 
     EXPECT_LT(large, 10 * small) << "2,000 lines: " << small << " s, 8,000 lines: " << large << " s";
     const std::string rx = RxLog();

@@ -120,9 +120,9 @@ TEST_F(OneRunAtATimeTest, ReconnectWaitsUntilAReadFileIsShown)
 {
     MakeConnectedFrame();
     frame->WxEditT[0]->ChangeValue(wxT("getippt"));
-    char folder[] = "/tmp/kalvorin-onerun-XXXXXX";
-    ASSERT_NE(nullptr, mkdtemp(folder));
-    const std::string path = std::string(folder) + "/data.pag";
+    const std::string folder = TempFolder();
+    ASSERT_FALSE(folder.empty());
+    const std::string path = folder + "/data.pag";
     const std::string digits(32, '5');
     std::FILE* file = std::fopen(path.c_str(), "wb");
     ASSERT_NE(nullptr, file);
@@ -140,8 +140,6 @@ TEST_F(OneRunAtATimeTest, ReconnectWaitsUntilAReadFileIsShown)
                       Tick(frame->tmrReconnect, 3);
                       enumerationsInBox = sim::EnumerateCount() - before;
                   }));
-    wxRemoveFile(wxString::FromUTF8(path));
-    wxRmdir(wxString::FromUTF8(folder));
 
     EXPECT_EQ(0, enumerationsInBox);
     EXPECT_EQ(nullptr, g_dev);

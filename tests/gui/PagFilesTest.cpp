@@ -7,7 +7,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
@@ -95,22 +94,6 @@ size_t Count(const std::string& haystack, const std::string& needle)
     return n;
 }
 
-// One folder per test, all under a root that goes when the process ends:
-// the GTK file chooser remembers the last folder for the whole process and
-// shows an error box of its own if that folder has gone.
-const std::string& TempRoot()
-{
-    // Plain storage, so the exit handler never sees a destroyed string.
-    static char path[32];
-    static const std::string root = [] {
-        std::snprintf(path, sizeof path, "/tmp/pagfiles-XXXXXX");
-        if (!mkdtemp(path)) std::snprintf(path, sizeof path, "/tmp");
-        else std::atexit([] { std::filesystem::remove_all(path); });
-        return std::string(path);
-    }();
-    return root;
-}
-
 }  // namespace
 
 class PagFilesTest : public GuiTest {
@@ -118,10 +101,8 @@ protected:
     void SetUp() override
     {
         GuiTest::SetUp();
-        char pattern[64];
-        std::snprintf(pattern, sizeof pattern, "%s/test-XXXXXX", TempRoot().c_str());
-        ASSERT_NE(nullptr, mkdtemp(pattern));
-        dir = pattern;
+        dir = TempFolder();
+        ASSERT_FALSE(dir.empty());
         // Start values, whatever ran before in this process.
         std::memset(g_transmitters, 0, sizeof g_transmitters);
         g_eVibration = 0;

@@ -15,7 +15,6 @@
 #include <wx/checkbox.h>
 #include <wx/choice.h>
 #include <wx/filefn.h>
-#include <wx/filename.h>
 #include <wx/gauge.h>
 #include <wx/radiobut.h>
 #include <wx/textctrl.h>
@@ -417,8 +416,6 @@ INSTANTIATE_TEST_SUITE_P(
                       ASSERT_EQ(0, g_dataEntered);  // saving enters nothing
                       wxTEST_DIALOG(PcToPagerNoQuestionTest::ClickIn(test, frame.WxButtonOeffnen),
                                     ExpectFile(path));
-                      wxRemoveFile(path);
-                      wxRmdir(wxFileName(path).GetPath());
                   }}),
     [](const ::testing::TestParamInfo<DataEntry>& info) { return std::string(info.param.name); });
 

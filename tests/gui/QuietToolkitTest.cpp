@@ -9,7 +9,6 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <string>
 
 #include "tests/support/ToolkitLog.h"
@@ -26,15 +25,8 @@ protected:
     void SetUp() override
     {
         GuiTest::SetUp();
-        char pattern[] = "/tmp/quiet-XXXXXX";
-        ASSERT_NE(nullptr, mkdtemp(pattern));
-        dir = pattern;
-    }
-
-    void TearDown() override
-    {
-        GuiTest::TearDown();
-        std::filesystem::remove_all(dir);
+        dir = TempFolder();
+        ASSERT_FALSE(dir.empty());
     }
 
     std::string dir;

@@ -14,7 +14,6 @@
 #include <wx/checkbox.h>
 #include <wx/choice.h>
 #include <wx/filefn.h>
-#include <wx/filename.h>
 #include <wx/radiobut.h>
 #include <wx/textctrl.h>
 
@@ -239,8 +238,6 @@ TEST_F(PagerCopyTest, ClearedSlotsGoThroughReadDeleteWriteAndFile)
     wxTEST_DIALOG(Click(frame->WxButtonSpeichern), ExpectFile(path));
     ForgetTheWindow();
     wxTEST_DIALOG(Click(frame->WxButtonOeffnen), ExpectFile(path));
-    wxRemoveFile(path);
-    wxRmdir(wxFileName(path).GetPath());
     ExpectTableHolds(expected);
     ExpectWindowShows(a, frame);
 

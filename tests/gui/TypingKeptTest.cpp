@@ -217,9 +217,9 @@ TEST_F(TypingKeptTest, LearnReportInsideAFileReadsBoxKeepsWhatWasRead)
     Click(frame->WxButtonL[1]);
     ASSERT_TRUE(frame->tmrLearn->IsRunning());
     frame->WxEditT[0]->ChangeValue(wxT("vorher"));
-    char folder[] = "/tmp/kalvorin-typing-XXXXXX";
-    ASSERT_NE(nullptr, mkdtemp(folder));
-    const std::string path = std::string(folder) + "/data.pag";
+    const std::string folder = TempFolder();
+    ASSERT_FALSE(folder.empty());
+    const std::string path = folder + "/data.pag";
     std::FILE* file = std::fopen(path.c_str(), "wb");
     ASSERT_NE(nullptr, file);
     std::fputs(("Eintrag:000 Geladen\t" + std::string(32, '7') + "A\r\nUnsinn\r\n").c_str(), file);
@@ -232,8 +232,6 @@ TEST_F(TypingKeptTest, LearnReportInsideAFileReadsBoxKeepsWhatWasRead)
                       sim::QueueReport(sim::LearnReport(address, 'L'));
                       Tick(frame->tmrLearn);
                   }));
-    wxRemoveFile(wxString::FromUTF8(path));
-    wxRmdir(wxString::FromUTF8(folder));
 
     ASSERT_FALSE(frame->tmrLearn->IsRunning()) << "the report was not handled";
     EXPECT_EQ(0, std::memcmp(address, g_transmitters[1].address, 16));

@@ -2,7 +2,10 @@
 
 #include <stdlib.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <filesystem>
 
 #include <wx/app.h>
 #include <wx/evtloop.h>
@@ -73,11 +76,26 @@ void ExpectWindowShows(const sim::Memory& pager, const KalvorinFrm* frame)
     EXPECT_EQ(pager.sprache != 0 ? 1 : 0, frame->WxChoiceSprache->GetSelection());
 }
 
+std::string TempFolder()
+{
+    // Plain storage, so the exit handler never sees a destroyed string.
+    static char root[32];
+    static const bool made = [] {
+        std::snprintf(root, sizeof root, "/tmp/kalvorin-test-XXXXXX");
+        if (!mkdtemp(root)) return false;
+        std::atexit([] { std::filesystem::remove_all(root); });
+        return true;
+    }();
+    if (!made) return std::string();
+    char folder[64];
+    std::snprintf(folder, sizeof folder, "%s/XXXXXX", root);
+    return mkdtemp(folder) ? std::string(folder) : std::string();
+}
+
 wxString TempPagPath()
 {
-    char folder[] = "/tmp/kalvorin-test-XXXXXX";
-    if (!mkdtemp(folder)) return wxEmptyString;
-    return wxString::FromUTF8(folder) + wxT("/data.pag");
+    const std::string folder = TempFolder();
+    return folder.empty() ? wxString() : wxString::FromUTF8(folder) + wxT("/data.pag");
 }
 
 const wxString kDataTransferError = wxT("Data transfer error");

@@ -82,8 +82,12 @@ void ExpectTableHolds(const sim::Memory& pager);
 // (the buzzer choice only with a firmware code above 19).
 void ExpectWindowShows(const sim::Memory& pager, const KalvorinFrm* frame);
 
-// A .pag path in a new folder of this process's own; empty if none could
-// be made.
+// A new folder for a test's files, empty if none could be made. It lasts
+// until the process ends: the GTK file chooser keeps watching the last
+// folder it showed, and once that folder is gone it puts up an error box of
+// its own that nothing answers.
+std::string TempFolder();
+// A .pag path in a new folder of TempFolder's.
 wxString TempPagPath();
 
 // The link-error texts.
