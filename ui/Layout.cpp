@@ -228,13 +228,13 @@ void KalvorinFrm::CreateGUIControls()
     WxRichTextTX = new wxRichTextCtrl(this, ID_WXRICHTEXTTX, wxEmptyString, wxPoint(629, 15), wxSize(434, 257),
                                       wxVSCROLL, wxDefaultValidator, wxT("WxRichTextTX"));
     WxRichTextTX->SetMaxLength(0);
-    WxRichTextTX->AppendText(wxT("WxRichTextTX"));
+    AppendToLog(WxRichTextTX, wxT("WxRichTextTX"), LogRefresh::None);
     WxRichTextTX->SetFocus();
     WxRichTextTX->SetInsertionPointEnd();
     WxRichTextRX = new wxRichTextCtrl(this, ID_WXRICHTEXTRX, wxEmptyString, wxPoint(630, 278), wxSize(434, 273),
                                       wxVSCROLL, wxDefaultValidator, wxT("WxRichTextRX"));
     WxRichTextRX->SetMaxLength(0);
-    WxRichTextRX->AppendText(wxT("WxRichTextRX"));
+    AppendToLog(WxRichTextRX, wxT("WxRichTextRX"), LogRefresh::None);
     WxRichTextRX->SetFocus();
     WxRichTextRX->SetInsertionPointEnd();
 
