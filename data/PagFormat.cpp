@@ -279,68 +279,116 @@ ParsedEntry ParseEntryValue(const std::string& value)
     return result;
 }
 
-bool LineEffect::TookEffect() const
+namespace {
+
+const char* BuzzerMarker(int item)
 {
-    return key == Key::Eintrag ? accepted : key != Key::None;
+    switch (item) {
+    case kBuzzerLoud: return "SUMMER LAUT\n";
+    case kBuzzerSilent: return "SUMMER LEISE\n";
+    default: return "SUMMER AUS\n";
+    }
 }
 
-LineEffect LineReader::Read(const char* piece, size_t length)
+void LogMarker(FileRead& read, const char* text)
 {
-    LineEffect line;
-    line.key = KeyOf(piece, length);
+    read.log.push_back(LogLine{LogLine::Kind::Marker, text});
+}
+
+// An entry line fills the next slot, accepted or not, and logs the count.
+void TakeEntry(FileRead& read, const std::string& value)
+{
+    if (read.entryCount >= read.entries.size()) return;
+    ParsedEntry parsed = ParseEntryValue(value);
+    if (parsed.accepted) {
+        // A slot's text ends at its first NUL.
+        parsed.entry.text = UpToNul(parsed.entry.text);
+        read.entries[read.entryCount] = parsed.entry;
+    }
+    ++read.entryCount;
+    char count[16];
+    std::snprintf(count, sizeof count, "TN:%u\n", read.entryCount);
+    read.log.push_back(LogLine{LogLine::Kind::Count, count});
+}
+
+// The one way from a line to what it sets: its echo, its effect, its
+// markers. False at a line without a key, which ends the reading.
+bool TakeLine(FileRead& read, const char* piece, size_t length)
+{
+    ++read.lines;
+    read.log.push_back(LogLine{LogLine::Kind::Echo, EchoText(piece, length)});
     const std::string value = ValueOf(piece, length);
-    switch (line.key) {
-    case Key::None: break;
-    case Key::Pagername: line.pagerName = UpToNul(value); break;
-    case Key::Summer: line.eVibration = SummerBits(value); break;
-    case Key::Batterie: line.battery = BatteryOn(value); break;
-    case Key::LEmpfang: line.charging = ChargingBits(value); break;
-    case Key::Sprache: line.english = English(value); break;
-    case Key::Eintrag: {
-        if (m_entryCount >= m_slotCount) break;
-        ParsedEntry parsed = ParseEntryValue(value);
-        line.counted = true;
-        line.slot = m_entryCount++;
-        line.accepted = parsed.accepted;
-        if (parsed.accepted) {
-            // A slot's text ends at its first NUL.
-            parsed.entry.text = UpToNul(parsed.entry.text);
-            line.entry = parsed.entry;
-        }
+    switch (KeyOf(piece, length)) {
+    case Key::None:
+        read.stop = Stop::UnknownLine;
+        return false;
+    case Key::Pagername:
+        read.pagerName = UpToNul(value);
+        LogMarker(read, "PAGERNAME\n");
+        break;
+    case Key::Summer:
+        read.eVibration = SummerBits(value);
+        LogMarker(read, BuzzerMarker(BuzzerItemFromByte(*read.eVibration)));
+        LogMarker(read, "SUMMER\n");
+        break;
+    case Key::Batterie:
+        read.battery = BatteryOn(value);
+        if (!*read.battery) LogMarker(read, "BATTERIE\n");
+        break;
+    case Key::LEmpfang:
+        read.charging = ChargingBits(value);
+        LogMarker(read, "LEMPFANG\n");
+        break;
+    case Key::Sprache:
+        read.english = English(value);
+        LogMarker(read, "SPRACHE\n");
+        break;
+    case Key::Eintrag:
+        TakeEntry(read, value);
         break;
     }
-    }
-    return line;
+    return true;
 }
 
-ImageRead ReadImage(const std::string& bytes, Settings& settings, Entry* entries, size_t count)
+FileRead StartReading(unsigned slotCount)
 {
-    ImageRead result;
-    LineReader reader{static_cast<unsigned>(count)};
+    FileRead read;
+    read.entries.resize(slotCount);
+    return read;
+}
+
+}  // namespace
+
+FileRead ReadFile(std::FILE* file, unsigned slotCount)
+{
+    FileRead read = StartReading(slotCount);
+    char piece[kPieceSize + 1];
+    for (size_t length; (length = ReadPiece(file, piece)) > 0;)
+        if (!TakeLine(read, piece, length)) break;
+    // A read error (a directory, a failing disk) must not pass for the end
+    // of the file; a line it cut short is no reason of its own.
+    if (std::ferror(file)) read.stop = Stop::ReadError;
+    return read;
+}
+
+FileRead ReadBytes(const std::string& bytes, unsigned slotCount)
+{
+    FileRead read = StartReading(slotCount);
     for (size_t pos = 0; pos < bytes.size();) {
         const size_t length = PieceLength(bytes.data() + pos, bytes.size() - pos);
-        const LineEffect line = reader.Read(bytes.data() + pos, length);
+        const char* piece = bytes.data() + pos;
         pos += length;
-        ++result.pieces;
-        result.tookEffect = result.tookEffect || line.TookEffect();
-        switch (line.key) {
-        case Key::None: result.aborted = true; break;
-        case Key::Pagername: settings.pagerName = line.pagerName; break;
-        case Key::Summer: settings.eVibration = line.eVibration; break;
-        case Key::Batterie: settings.battery = line.battery; break;
-        case Key::LEmpfang:
-            settings.receiveWhileCharging = (line.charging & kBitReceiveWhileCharging) != 0;
-            settings.stayOnAfterCharging = (line.charging & kBitStayOnAfterCharging) != 0;
-            break;
-        case Key::Sprache: settings.english = line.english; break;
-        case Key::Eintrag:
-            if (line.accepted) entries[line.slot] = line.entry;
-            break;
-        }
-        if (result.aborted) break;
+        if (!TakeLine(read, piece, length)) break;
     }
-    result.entryCount = reader.EntryCount();
-    return result;
+    return read;
+}
+
+bool ArmsWrite(const FileRead& read)
+{
+    if (read.stop != Stop::EndOfFile) return false;
+    for (const std::optional<Entry>& entry : read.entries)
+        if (entry) return true;
+    return false;
 }
 
 }  // namespace pag

@@ -1,6 +1,8 @@
-// The .pag file format: a line writer and a line reader over plain bytes.
-// No window, no toolkit: the handlers in ui/PagFiles.cpp move data between
-// these functions, the file dialogs and the controls.
+// The .pag file format: the writer, and the one reader of a whole file,
+// which gives the settings, the slots' entries and the RX log lines that the
+// file opens to (FileRead). No window, no toolkit: the handlers in
+// ui/PagFiles.cpp move data between these functions, the file dialogs and
+// the controls.
 //
 // A file is single-byte text, every line ended by CR LF:
 //   Pagername:<name>
@@ -17,6 +19,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -150,51 +153,52 @@ struct ParsedEntry {
 // TAB, or fewer than 32 characters after it.
 ParsedEntry ParseEntryValue(const std::string& value);
 
-// ---- Reading a file line by line ----
+// ---- Reading a whole file ----
 
-// What one piece of a file sets. The window moves these values into its
-// table and controls; ReadImage moves them into a plain configuration.
-struct LineEffect {
-    Key key = Key::None;    // None: the reading ends at this piece
-    std::string pagerName;  // Pagername: the value up to its first NUL
-    uint8_t eVibration = 0; // Summer: SummerBits
-    bool battery = false;   // Batterie
-    unsigned charging = 0;  // LEmpfang: ChargingBits
-    bool english = false;   // Sprache
-    // Eintrag: `counted` unless the line came after the last slot (the
-    // window then logs the new count); `accepted` when `entry` replaces
-    // slot `slot`.
-    bool counted = false;
-    bool accepted = false;
-    unsigned slot = 0;
-    Entry entry;
-
-    // A settings line, or an entry accepted into a slot.
-    bool TookEffect() const;
+// Why the reading ended.
+enum class Stop {
+    EndOfFile,    // every line was read
+    UnknownLine,  // a line without a key; the lines before it took effect
+    ReadError,    // the file could not be read to its end
 };
 
-// The lines of one file, in order. Entry lines fill the slots 0, 1, ... in
-// file order (the number in the line is not read); lines past the last of
-// `slotCount` slots are not counted.
-class LineReader {
-public:
-    explicit LineReader(unsigned slotCount) : m_slotCount(slotCount) {}
-    LineEffect Read(const char* piece, size_t length);
-    unsigned EntryCount() const { return m_entryCount; }
-
-private:
-    unsigned m_slotCount;
-    unsigned m_entryCount = 0;
+// One append to the RX log, its line end included: a line as read
+// (EchoText), the marker texts a line logs after it, and the entry count.
+struct LogLine {
+    enum class Kind { Echo, Marker, Count };
+    Kind kind;
+    std::string text;
 };
 
-// A whole file image read as the window reads a file, into `settings` and
-// `entries` (`count` slots): what a file opens to, without a window.
-struct ImageRead {
-    bool aborted = false;     // a piece without a key ended the reading
-    bool tookEffect = false;  // some line took effect
-    size_t pieces = 0;        // pieces handled, the one that aborted included
+// What a file opens to, read line by line as the window applies it.
+struct FileRead {
+    // The settings some line set, each the last such line's value.
+    std::optional<std::string> pagerName;  // up to its first NUL
+    std::optional<uint8_t> eVibration;     // SummerBits
+    std::optional<bool> battery;
+    std::optional<unsigned> charging;      // ChargingBits
+    std::optional<bool> english;
+    // One per slot: the entry accepted into it. Entry lines fill the slots
+    // 0, 1, ... in file order (the number in the line is not read), whether
+    // accepted or not; lines past the last slot are only echoed.
+    std::vector<std::optional<Entry>> entries;
     unsigned entryCount = 0;
+    std::vector<LogLine> log;
+    Stop stop = Stop::EndOfFile;
+    size_t lines = 0;  // lines read; at UnknownLine the last is that line
 };
-ImageRead ReadImage(const std::string& bytes, Settings& settings, Entry* entries, size_t count);
+
+// Reads `file` from where it stands to its end, a line without a key or a
+// read error, for `slotCount` slots.
+FileRead ReadFile(std::FILE* file, unsigned slotCount);
+
+// The same for a file's bytes (which cannot fail to be read).
+FileRead ReadBytes(const std::string& bytes, unsigned slotCount);
+
+// A file stands for data entered, and so lets the next write to the pager
+// go without asking, only when it was read to its end and brought at least
+// one entry into the table: a broken file, or one of settings alone, holds
+// nothing of the pager's slots.
+bool ArmsWrite(const FileRead& read);
 
 }  // namespace pag

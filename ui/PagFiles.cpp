@@ -1,7 +1,9 @@
 // Saving and opening .pag files. The format itself lives in data/PagFormat;
 // these handlers only move data between it, the file dialogs and the
-// controls. Files are plain bytes both ways; texts cross into the controls
-// through the Windows-1252 conversion.
+// controls. Opening reads the whole file with the reader there first, then
+// applies what it gave: the RX log lines, the settings, the entries, the
+// box if the reading stopped short, the refresh. Files are plain bytes both
+// ways; texts cross into the controls through the Windows-1252 conversion.
 #include <wx/checkbox.h>
 #include <wx/choice.h>
 #include <wx/crt.h>
@@ -36,72 +38,47 @@ void LogMarker(wxRichTextCtrl* log, const wxString& text)
     KalvorinFrm::AppendToLog(log, text + wxT("\n"), KalvorinFrm::LogRefresh::None);
 }
 
-const wxChar* BuzzerMarker(int item)
+// A file's lines as read, each followed by its markers. The lines and the
+// counts bring the window up to date once a frame; the markers leave it.
+void LogFileLines(wxRichTextCtrl* log, const std::vector<pag::LogLine>& lines)
 {
-    switch (item) {
-    case kBuzzerLoud: return wxT("SUMMER LAUT");
-    case kBuzzerSilent: return wxT("SUMMER LEISE");
-    default: return wxT("SUMMER AUS");
+    for (const pag::LogLine& line : lines) {
+        const auto refresh = line.kind == pag::LogLine::Kind::Marker ? KalvorinFrm::LogRefresh::None
+                                                                      : KalvorinFrm::LogRefresh::Paced;
+        KalvorinFrm::AppendToLog(log, FromCp1252(line.text), refresh);
     }
 }
 
-// Moves what one line set into the table and the controls, with the log's
-// markers; `entryCount` is the reader's count after the line.
-void ShowLine(KalvorinFrm& frame, const pag::LineEffect& line, unsigned entryCount)
+// The settings a file set, into their controls and globals. The buzzer
+// choice is set whatever the firmware; g_konfiguration keeps the byte last
+// sent.
+void ShowFileSettings(KalvorinFrm& frame, const pag::FileRead& read)
 {
-    wxRichTextCtrl* log = frame.WxRichTextRX;
-    switch (line.key) {
-    case pag::Key::None:
-        break;
-
-    case pag::Key::Pagername:
-        g_addressText = FromCp1252(line.pagerName);
+    if (read.pagerName) {
+        g_addressText = FromCp1252(*read.pagerName);
         frame.ShowPagerName();
-        LogMarker(log, wxT("PAGERNAME"));
-        break;
-
-    case pag::Key::Summer: {
-        g_eVibration = line.eVibration;
-        const int item = BuzzerItemFromByte(g_eVibration);
-        frame.WxChoiceSummer->SetSelection(item);
-        LogMarker(log, BuzzerMarker(item));
+    }
+    if (read.eVibration) {
+        g_eVibration = *read.eVibration;
+        frame.WxChoiceSummer->SetSelection(BuzzerItemFromByte(g_eVibration));
         frame.WxCheckBoxVibrationsmotor->SetValue((g_eVibration & kBitVibration) != 0);
         frame.WxCheckBoxLEDS->SetValue((g_eVibration & kBitLeds) != 0);
-        LogMarker(log, wxT("SUMMER"));
-        break;
     }
+    if (read.battery) frame.WxCheckBoxBatteriespannung->SetValue(*read.battery);
+    if (read.charging) frame.ShowChargingBits(static_cast<int>(*read.charging));
+    if (read.english) frame.WxChoiceSprache->SetSelection(*read.english ? 1 : 0);
+}
 
-    case pag::Key::Batterie:
-        if (line.battery) {
-            frame.WxCheckBoxBatteriespannung->SetValue(true);
-        } else {
-            frame.WxCheckBoxBatteriespannung->SetValue(false);
-            LogMarker(log, wxT("BATTERIE"));
-        }
-        break;
-
-    case pag::Key::LEmpfang:
-        frame.ShowChargingBits(static_cast<int>(line.charging));
-        LogMarker(log, wxT("LEMPFANG"));
-        break;
-
-    case pag::Key::Sprache:
-        frame.WxChoiceSprache->SetSelection(line.english ? 1 : 0);
-        LogMarker(log, wxT("SPRACHE"));
-        break;
-
-    case pag::Key::Eintrag: {
-        // Lines past the last slot are only echoed.
-        if (!line.counted) break;
-        if (line.accepted) {
-            TransmitterRecord& record = g_transmitters[line.slot];
-            SetSlotText(record, line.entry.text.data(), line.entry.text.size());
-            std::memcpy(record.address, line.entry.address, sizeof record.address);
-            record.type = line.entry.type;
-        }
-        frame.AppendToLog(log, wxString::Format(wxT("TN:%u\n"), entryCount), KalvorinFrm::LogRefresh::Paced);
-        break;
-    }
+// The accepted entries into their slots; the other slots keep theirs.
+void StoreFileEntries(const pag::FileRead& read)
+{
+    for (size_t slot = 0; slot < read.entries.size() && slot < kSlotCount; ++slot) {
+        if (!read.entries[slot]) continue;
+        const pag::Entry& entry = *read.entries[slot];
+        TransmitterRecord& record = g_transmitters[slot];
+        SetSlotText(record, entry.text.data(), entry.text.size());
+        std::memcpy(record.address, entry.address, sizeof record.address);
+        record.type = entry.type;
     }
 }
 
@@ -172,6 +149,8 @@ void KalvorinFrm::OnOpenFileClick(wxCommandEvent&)
         return;
     }
     if (IsClosing()) return;
+    // Held until after the box: the rows show the old table until the
+    // refresh, and nothing run inside the box may store them over the file.
     const ExclusiveRun reading(*this, ExclusiveRun::kLoadsTable);
 
     std::FILE* file = wxFopen(dlgOpen->GetPath(), wxT("rb"));
@@ -179,29 +158,17 @@ void KalvorinFrm::OnOpenFileClick(wxCommandEvent&)
         ShowMessageBox(kNotRead, wxT("Error"));
         return;
     }
-
-    pag::LineReader reader(SlotsInUse());
-    bool loaded = false;
-    char piece[pag::kPieceSize + 1];
-    for (size_t length; (length = pag::ReadPiece(file, piece)) > 0;) {
-        AppendToLog(WxRichTextRX, FromCp1252(pag::EchoText(piece, length)), LogRefresh::Paced);
-        const pag::LineEffect line = reader.Read(piece, length);
-        if (line.key == pag::Key::None) {
-            ShowMessageBox(kUnknownData, wxT("Error"));
-            break;
-        }
-        ShowLine(*this, line, reader.EntryCount());
-        loaded = loaded || line.TookEffect();
-    }
-
-    // A read error (a directory, a failing disk) must not pass for the end
-    // of the file.
-    const bool readError = std::ferror(file) != 0;
+    const pag::FileRead read = pag::ReadFile(file, SlotsInUse());
     std::fclose(file);
-    if (readError) ShowMessageBox(kNotRead, wxT("Error"));
+
+    LogFileLines(WxRichTextRX, read.log);
+    ShowFileSettings(*this, read);
+    StoreFileEntries(read);
+    if (read.stop == pag::Stop::UnknownLine) ShowMessageBox(kUnknownData, wxT("Error"));
+    if (read.stop == pag::Stop::ReadError) ShowMessageBox(kNotRead, wxT("Error"));
 
     RefreshTransmitterPage();
-    // Only a file that set something stands for data entered: a failed or
-    // empty one must keep the overwrite question armed.
-    if (loaded) g_dataEntered = 1;
+    // A broken file, or one without a slot, holds nothing of the pager's
+    // slots: the overwrite question stays armed.
+    if (pag::ArmsWrite(read)) g_dataEntered = 1;
 }

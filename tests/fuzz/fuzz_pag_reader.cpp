@@ -1,5 +1,7 @@
-// Feeds arbitrary bytes to the .pag reader's functions, and checks that
-// whatever entry or pager name can be written reads back unchanged.
+// Feeds arbitrary bytes to the .pag reader, from memory and through a file
+// as the window opens one, and checks what it gives line by line against
+// the format; whatever entry or pager name it read must write and read back
+// unchanged.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -10,6 +12,8 @@
 
 namespace {
 
+constexpr unsigned kSlots = 64;
+
 void Check(bool condition, const char* what)
 {
     if (!condition) {
@@ -18,85 +22,124 @@ void Check(bool condition, const char* what)
     }
 }
 
-void ReadLikeTheWindow(const char* data, size_t size)
+bool SameEntry(const pag::Entry& a, const pag::Entry& b)
 {
-    constexpr unsigned kSlots = 64;
-    pag::LineReader reader(kSlots);
-    unsigned counted = 0;
+    return a.text == b.text && std::memcmp(a.address, b.address, sizeof a.address) == 0 && a.type == b.type;
+}
+
+bool SameRead(const pag::FileRead& a, const pag::FileRead& b)
+{
+    if (a.pagerName != b.pagerName || a.eVibration != b.eVibration || a.battery != b.battery ||
+        a.charging != b.charging || a.english != b.english || a.entryCount != b.entryCount ||
+        a.stop != b.stop || a.lines != b.lines || a.entries.size() != b.entries.size() ||
+        a.log.size() != b.log.size())
+        return false;
+    for (size_t i = 0; i < a.entries.size(); ++i) {
+        if (a.entries[i].has_value() != b.entries[i].has_value()) return false;
+        if (a.entries[i] && !SameEntry(*a.entries[i], *b.entries[i])) return false;
+    }
+    for (size_t i = 0; i < a.log.size(); ++i)
+        if (a.log[i].kind != b.log[i].kind || a.log[i].text != b.log[i].text) return false;
+    return true;
+}
+
+// Walks the pieces again: each read line is echoed, then only its own
+// markers follow; entry lines count up to the last slot; a line without a
+// key is the last one read.
+void CheckLineByLine(const char* data, size_t size, const pag::FileRead& read)
+{
     size_t pos = 0;
-    while (pos < size) {
+    size_t at = 0;  // in read.log
+    unsigned counted = 0;
+    for (size_t line = 1; line <= read.lines; ++line) {
+        Check(pos < size, "no line past the end");
         const size_t length = pag::PieceLength(data + pos, size - pos);
         Check(length > 0 && length <= pag::kPieceSize, "piece length");
         const char* piece = data + pos;
         pos += length;
 
-        const std::string echo = pag::EchoText(piece, length);
-        Check(echo.size() <= length && echo.find('\0') == std::string::npos, "echo");
-        const std::string value = pag::ValueOf(piece, length);
-        Check(value.size() < length, "value inside its piece");
+        Check(at < read.log.size() && read.log[at].kind == pag::LogLine::Kind::Echo, "echo first");
+        const std::string& echo = read.log[at++].text;
+        Check(echo == pag::EchoText(piece, length) && echo.find('\0') == std::string::npos, "echo");
+        const pag::Key key = pag::KeyOf(piece, length);
+        if (key == pag::Key::None) Check(line == read.lines && read.stop == pag::Stop::UnknownLine, "stop");
 
-        const pag::LineEffect line = reader.Read(piece, length);
-        Check(line.key == pag::KeyOf(piece, length), "key");
-        switch (line.key) {
-        case pag::Key::None: Check(!line.TookEffect(), "no key, no effect"); return;
-        case pag::Key::Summer: Check(line.eVibration <= 15, "summer bits"); break;
-        case pag::Key::LEmpfang: Check(line.charging <= 3, "charging bits"); break;
-        case pag::Key::Eintrag: {
-            // Slots fill in file order; past the last one nothing counts.
-            if (line.counted) Check(line.slot == counted++, "slot in file order");
-            else Check(counted == kSlots && !line.accepted, "only past the last slot uncounted");
-            Check(reader.EntryCount() == counted, "entry count");
-            Check(line.TookEffect() == line.accepted, "an entry takes effect when accepted");
-            if (!line.accepted) break;
-            const std::string& text = line.entry.text;
-            Check(text.size() <= pag::kMaxEntryText, "text bound");
-            Check(text.find('\0') == std::string::npos, "text ends at its NUL");
-            // What was read can be written and read again, unless it holds a
-            // LF, which the writer changes (fuzz_pag_roundtrip covers that).
-            if (text.find('\n') != std::string::npos || line.entry.type == '\n') break;
-            const std::string written = pag::EntryLine(7, line.entry);
-            Check(pag::PieceLength(written.data(), written.size()) == written.size(), "one piece");
-            pag::LineReader again(1);
-            const pag::LineEffect back = again.Read(written.data(), written.size());
-            Check(back.key == pag::Key::Eintrag && back.accepted, "written entry accepted");
-            Check(back.entry.text == text, "text round trip");
-            Check(std::memcmp(back.entry.address, line.entry.address, 16) == 0, "address");
-            Check(back.entry.type == line.entry.type, "type round trip");
-            break;
+        size_t markers = 0;
+        for (; at < read.log.size() && read.log[at].kind != pag::LogLine::Kind::Echo; ++at, ++markers) {
+            const std::string& text = read.log[at].text;
+            Check(!text.empty() && text.back() == '\n', "a marker is one line");
+            Check((read.log[at].kind == pag::LogLine::Kind::Count) == (key == pag::Key::Eintrag), "count kind");
         }
-        default: Check(line.TookEffect(), "a settings line takes effect"); break;
+        switch (key) {
+        case pag::Key::None: Check(markers == 0, "no key, no marker"); break;
+        case pag::Key::Summer: Check(markers == 2, "buzzer and SUMMER"); break;
+        case pag::Key::Batterie: Check(markers <= 1, "BATTERIE when off"); break;
+        case pag::Key::Eintrag:
+            if (counted < kSlots) {
+                ++counted;
+                Check(markers == 1 && read.log[at - 1].text == "TN:" + std::to_string(counted) + "\n", "TN");
+            } else {
+                Check(markers == 0, "past the last slot only echoed");
+            }
+            break;
+        default: Check(markers == 1, "one marker"); break;
         }
     }
+    Check(at == read.log.size(), "nothing logged after the last line");
+    Check(read.stop != pag::Stop::EndOfFile || pos == size, "end of file means all of it");
+    Check(read.stop != pag::Stop::ReadError, "bytes read without error");
+    Check(read.entryCount == counted, "entry count");
 }
 
-// The file reader must cut where the in-memory splitter cuts.
-void ReadFromFile(const char* data, size_t size)
+void CheckValues(const pag::FileRead& read)
+{
+    Check(read.entries.size() == kSlots, "one entry per slot");
+    if (read.eVibration) Check(*read.eVibration <= 15, "summer bits");
+    if (read.charging) Check(*read.charging <= 3, "charging bits");
+    if (read.pagerName) Check(read.pagerName->find('\0') == std::string::npos, "name ends at its NUL");
+
+    bool anyEntry = false;
+    for (size_t slot = 0; slot < read.entries.size(); ++slot) {
+        if (!read.entries[slot]) continue;
+        anyEntry = true;
+        Check(slot < read.entryCount, "accepted only into counted slots");
+        const pag::Entry& entry = *read.entries[slot];
+        Check(entry.text.size() <= pag::kMaxEntryText, "text bound");
+        Check(entry.text.find('\0') == std::string::npos, "text ends at its NUL");
+        // What was read can be written and read again, unless it holds a
+        // LF, which the writer changes (fuzz_pag_roundtrip covers that).
+        if (entry.text.find('\n') != std::string::npos || entry.type == '\n') continue;
+        const std::string written = pag::EntryLine(7, entry);
+        const pag::FileRead again = pag::ReadBytes(written, 1);
+        Check(again.stop == pag::Stop::EndOfFile && again.lines == 1, "one line");
+        Check(again.entries[0] && SameEntry(*again.entries[0], entry), "entry round trip");
+    }
+    Check(pag::ArmsWrite(read) == (read.stop == pag::Stop::EndOfFile && anyEntry), "arms the write");
+}
+
+// The file the window opens reads as its bytes do.
+void CheckThroughFile(const char* data, size_t size, const pag::FileRead& read)
 {
     if (size == 0) return;
-    std::FILE* file = fmemopen(const_cast<char*>(data), size, "rb");
+    std::string copy(data, size);
+    std::FILE* file = fmemopen(&copy[0], size, "rb");
     if (!file) return;
-    char piece[pag::kPieceSize + 1];
-    size_t pos = 0;
-    for (size_t n; (n = pag::ReadPiece(file, piece)) > 0; pos += n) {
-        Check(n == pag::PieceLength(data + pos, size - pos), "file piece length");
-        Check(std::memcmp(piece, data + pos, n) == 0, "file piece bytes");
-    }
-    Check(pos == size, "whole file read");
+    const pag::FileRead fromFile = pag::ReadFile(file, kSlots);
     std::fclose(file);
+    Check(SameRead(read, fromFile), "a file reads as its bytes");
 }
 
 // Any pager name the line can carry reads back whole.
 void NameRoundTrip(const char* data, size_t size)
 {
     pag::Settings settings;
-    settings.pagerName.assign(data, size < 499 ? size : 499);
+    settings.pagerName.assign(data, size < pag::kMaxPagerName ? size : pag::kMaxPagerName);
     if (settings.pagerName.find('\0') != std::string::npos ||
         settings.pagerName.find('\n') != std::string::npos)
         return;
-    const std::string lines = pag::SettingsLines(settings);
-    const size_t length = pag::PieceLength(lines.data(), lines.size());
-    Check(pag::KeyOf(lines.data(), length) == pag::Key::Pagername, "name key");
-    Check(pag::ValueOf(lines.data(), length) == settings.pagerName, "name round trip");
+    const pag::FileRead read = pag::ReadBytes(pag::SettingsLines(settings), 0);
+    Check(read.stop == pag::Stop::EndOfFile && read.lines == 5, "five settings lines");
+    Check(read.pagerName == settings.pagerName, "name round trip");
 }
 
 }  // namespace
@@ -104,8 +147,10 @@ void NameRoundTrip(const char* data, size_t size)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size)
 {
     const char* data = reinterpret_cast<const char*>(bytes);
-    ReadLikeTheWindow(data, size);
-    ReadFromFile(data, size);
+    const pag::FileRead read = pag::ReadBytes(std::string(data, size), kSlots);
+    CheckLineByLine(data, size, read);
+    CheckValues(read);
+    CheckThroughFile(data, size, read);
     NameRoundTrip(data, size);
     return 0;
 }

@@ -1,7 +1,8 @@
-// Writes any pager name, settings and table with the .pag writer and reads
-// the bytes back as the window reads a file: the name, the settings the
-// controls show and every slot come back, except for the bytes that the
-// writer reports it wrote as the nearest value a line can carry.
+// Writes any pager name, settings and table with the .pag writer and opens
+// the bytes as a file with the reader the window runs: the name, the
+// settings the controls show and every slot come back, except for the bytes
+// that the writer reports it wrote as the nearest value a line can carry,
+// and the file stands for data entered.
 #include <fuzzer/FuzzedDataProvider.h>
 
 #include <cstdint>
@@ -114,34 +115,28 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 
     const pag::FileImage image = pag::FileBytes(settings, table.data(), table.size());
 
-    // Read into values that no written file holds: a name over any length
-    // written, bits above the low four, the opposite switches, 27-byte texts.
-    pag::Settings back;
-    back.pagerName = std::string(kLongestName + 1, 'x');
-    back.eVibration = 0xFF;
-    back.battery = !settings.battery;
-    back.receiveWhileCharging = !settings.receiveWhileCharging;
-    back.stayOnAfterCharging = !settings.stayOnAfterCharging;
-    back.english = !settings.english;
-    pag::Entry unwritten;
-    unwritten.text = std::string(pag::kMaxEntryText + 1, 'u');
-    std::vector<pag::Entry> backTable(kSlots, unwritten);
-    const pag::ImageRead read = pag::ReadImage(image.bytes, back, backTable.data(), backTable.size());
+    std::string bytes = image.bytes;
+    std::FILE* file = fmemopen(&bytes[0], bytes.size(), "rb");
+    Check(file != nullptr, "file of the written bytes");
+    const pag::FileRead read = pag::ReadFile(file, kSlots);
+    std::fclose(file);
 
-    Check(!read.aborted, "the reading ran to the end");
-    Check(read.pieces == 5 + kSlots, "one piece per line");
+    Check(read.stop == pag::Stop::EndOfFile, "the reading ran to the end");
+    Check(read.lines == 5 + kSlots, "one piece per line");
     Check(read.entryCount == kSlots, "every entry counted");
+    Check(pag::ArmsWrite(read), "a written file arms the write");
 
     const Expected expected = ExpectedBack(settings, table);
-    Check(back.pagerName == expected.settings.pagerName, "pager name");
-    Check(back.eVibration == expected.settings.eVibration, "E_Vibration bits");
-    Check(back.battery == settings.battery, "battery");
-    Check(back.receiveWhileCharging == settings.receiveWhileCharging, "receive while charging");
-    Check(back.stayOnAfterCharging == settings.stayOnAfterCharging, "stay on after charging");
-    Check(back.english == settings.english, "language");
+    const unsigned charging = (settings.receiveWhileCharging ? 1u : 0u) + (settings.stayOnAfterCharging ? 2u : 0u);
+    Check(read.pagerName == expected.settings.pagerName, "pager name");
+    Check(read.eVibration == expected.settings.eVibration, "E_Vibration bits");
+    Check(read.battery == settings.battery, "battery");
+    Check(read.charging == charging, "charging");
+    Check(read.english == settings.english, "language");
     for (size_t slot = 0; slot < kSlots; ++slot) {
         const pag::Entry& want = expected.table[slot];
-        const pag::Entry& got = backTable[slot];
+        Check(read.entries[slot].has_value(), "entry accepted");
+        const pag::Entry& got = *read.entries[slot];
         Check(got.text == want.text, "text");
         Check(std::memcmp(got.address, want.address, sizeof got.address) == 0, "address");
         Check(got.type == want.type, "type");

@@ -442,27 +442,41 @@ TEST_F(PagFilesTest, UnreadableFileIsReported)
     wxTEST_DIALOG(Click(frame->WxButtonOeffnen), ExpectFile(wxString::FromUTF8(dir)), ExpectBox(kNotRead));
 }
 
-// ---- Opening: the overwrite question stays armed until data came in ----
+// ---- Opening: the overwrite question stays armed unless a whole file brought entries ----
 
 const wxString kOverwriteQuestion =
     wxT("No data has been entered yet. Are you sure you want to overwrite the pager's memory?");
+const wxString kSuccess = wxT("Data transfer successful.");
 
-// An open that set nothing, and the box it shows (none: empty).
-struct NothingOpened {
+const std::string kSettingsLines = "Pagername:Aus Datei\r\nSummer:5\r\nBatterie:0\r\nLEmpfang:3\r\nSprache:1\r\n";
+
+std::string ThreeEntries()
+{
+    return EntryLine(0, "eins", Hex32(0x11), "1") + EntryLine(1, "zwei", Hex32(0x22), "2") +
+           EntryLine(2, "drei", Hex32(0x33), "3");
+}
+
+// A file opened at start-up, the box it shows (none: empty), and whether it
+// lets the next "PC -> Pager" go without the question.
+struct ArmingOpen {
     const char* id;
-    std::string file;  // written to in.pag; empty id "Folder" opens the test's folder
+    std::string file;  // written to in.pag; "Folder" opens the test's folder, "Saved" the tool's own file
     wxString box;
+    bool arms;
 };
 
-void PrintTo(const NothingOpened& c, std::ostream* os) { *os << c.id; }
+void PrintTo(const ArmingOpen& c, std::ostream* os) { *os << c.id; }
 
-class PagNothingOpenedTest : public PagFilesTest, public ::testing::WithParamInterface<NothingOpened> {
+class PagOpenArmingTest : public PagFilesTest, public ::testing::WithParamInterface<ArmingOpen> {
 protected:
-    void OpenNothing()
+    void OpenTheFile()
     {
-        const NothingOpened& c = GetParam();
+        const ArmingOpen& c = GetParam();
         std::string path = dir;
-        if (std::string(c.id) != "Folder") {
+        if (std::string(c.id) == "Saved") {
+            path = PathOf("in.pag");
+            SaveATable(path);
+        } else if (std::string(c.id) != "Folder") {
             path = PathOf("in.pag");
             WriteFile(path, c.file);
         }
@@ -472,12 +486,28 @@ protected:
             wxTEST_DIALOG(Click(frame->WxButtonOeffnen), ExpectFile(wxString::FromUTF8(path)), ExpectBox(c.box));
         }
     }
+
+    // The tool writes a whole file of slot 3 and the settings, then holds
+    // something else, so what reaches the pager shows where it came from.
+    void SaveATable(const std::string& path)
+    {
+        const int entered = g_dataEntered;
+        SetSlotText(g_transmitters[3], "aus Datei", 9);
+        std::memset(g_transmitters[3].address, 0x33, 16);
+        g_transmitters[3].type = 'D';
+        frame->RefreshTransmitterPage();
+        Save(path);
+        ASSERT_EQ(entered, g_dataEntered);  // saving enters nothing
+        std::memset(g_transmitters, 0, sizeof g_transmitters);
+        frame->RefreshTransmitterPage();
+    }
 };
 
-// Nothing came in, so "PC -> Pager" still asks, and No leaves the pager's
-// memory as it was.
-TEST_P(PagNothingOpenedTest, PcToPagerStillAsks)
+// Only a file read to its end with an entry for the table lets the write go
+// unasked; after any other, No leaves the pager's memory as it was.
+TEST_P(PagOpenArmingTest, PcToPagerAsksUnlessTheFileBroughtATable)
 {
+    const ArmingOpen& c = GetParam();
     sim::GetMemory().slots[5].text = "im Pager";
     sim::GetMemory().name = "Pagername";
     sim::Plug();
@@ -486,34 +516,50 @@ TEST_P(PagNothingOpenedTest, PcToPagerStillAsks)
     ASSERT_EQ(0, g_dataEntered);
     const sim::Memory before = sim::GetMemory();
 
-    OpenNothing();
-    EXPECT_EQ(0, g_dataEntered);
+    OpenTheFile();
+    EXPECT_EQ(c.arms ? 1 : 0, g_dataEntered);
 
     sim::ClearRecord();
-    wxTEST_DIALOG(Click(frame->WxButtonPcPager), ExpectBox(kOverwriteQuestion, wxT("Notice"), wxID_NO));
-    ExpectSamePagerData(before, sim::GetMemory());
-    const std::vector<std::string> commands = sim::Commands();
-    EXPECT_EQ(0, std::count_if(commands.begin(), commands.end(),
-                               [](const std::string& c) { return c.rfind(">Setze", 0) == 0; }));
+    if (!c.arms) {
+        wxTEST_DIALOG(Click(frame->WxButtonPcPager), ExpectBox(kOverwriteQuestion, wxT("Notice"), wxID_NO));
+        ExpectSamePagerData(before, sim::GetMemory());
+        const std::vector<std::string> commands = sim::Commands();
+        EXPECT_EQ(0, std::count_if(commands.begin(), commands.end(),
+                                   [](const std::string& command) { return command.rfind(">Setze", 0) == 0; }));
+        return;
+    }
+    // The only box is the success box: the question would fail here.
+    wxTEST_DIALOG(Click(frame->WxButtonPcPager), ExpectBox(kSuccess, wxT("Success")));
+    const sim::Slot& written = sim::GetMemory().slots[3];
+    EXPECT_EQ("aus Datei", written.text);
+    for (uint8_t b : written.address) EXPECT_EQ(0x33, b);
+    EXPECT_EQ('D', written.type);
+    EXPECT_EQ("", sim::GetMemory().slots[5].text);
 }
 
 // The flag stays as it was: one set by earlier data is not cleared.
-TEST_P(PagNothingOpenedTest, EarlierDataStaysEntered)
+TEST_P(PagOpenArmingTest, EarlierDataStaysEntered)
 {
     g_dataEntered = 1;
-    OpenNothing();
+    OpenTheFile();
     EXPECT_EQ(1, g_dataEntered);
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Files, PagNothingOpenedTest,
-    ::testing::Values(NothingOpened{"FirstLineAborts", "Hallo\r\nSprache:1\r\n", kUnknownData},
-                      NothingOpened{"Folder", "", kNotRead}, NothingOpened{"Empty", "", wxString()},
-                      NothingOpened{"OnlyEntriesNotLoaded",
-                                    EntryLine(0, std::string(27, 'x'), Hex32(1), "1") +
-                                        EntryLine(1, std::string(30, 'y'), Hex32(2), "2"),
-                                    wxString()}),
-    [](const ::testing::TestParamInfo<NothingOpened>& info) { return std::string(info.param.id); });
+    Files, PagOpenArmingTest,
+    ::testing::Values(
+        ArmingOpen{"FirstLineAborts", "Hallo\r\nSprache:1\r\n", kUnknownData, false},
+        ArmingOpen{"SettingsThenUnknownLine", kSettingsLines + "Hallo\r\n", kUnknownData, false},
+        ArmingOpen{"SettingsAndEntriesThenUnknownLine", kSettingsLines + ThreeEntries() + "Hallo\r\n", kUnknownData,
+                   false},
+        ArmingOpen{"Folder", "", kNotRead, false}, ArmingOpen{"Empty", "", wxString(), false},
+        ArmingOpen{"SettingsOnly", kSettingsLines, wxString(), false},
+        ArmingOpen{"OnlyEntriesNotLoaded",
+                   EntryLine(0, std::string(27, 'x'), Hex32(1), "1") +
+                       EntryLine(1, std::string(30, 'y'), Hex32(2), "2"),
+                   wxString(), false},
+        ArmingOpen{"Saved", "", wxString(), true}),
+    [](const ::testing::TestParamInfo<ArmingOpen>& info) { return std::string(info.param.id); });
 
 // ---- Opening: what each line does ----
 
@@ -521,8 +567,8 @@ struct OpenCase {
     const char* id;
     std::string file;
     bool aborts;
+    bool arms;  // read to its end with an entry accepted: data entered
     void (*check)(KalvorinFrm* f, const std::string& rx);
-    bool setsNothing = false;  // no line took effect: the flag stays 0
 };
 
 void PrintTo(const OpenCase& c, std::ostream* os) { *os << c.id; }
@@ -541,7 +587,7 @@ TEST_P(PagOpenTest, OpensFile)
         Open(path);
     }
 
-    EXPECT_EQ(c.setsNothing ? 0 : 1, g_dataEntered);
+    EXPECT_EQ(c.arms ? 1 : 0, g_dataEntered);
     // The page was refreshed: untyped, it shows the table.
     EXPECT_EQ(FromCp1252(std::string(g_transmitters[0].text)), frame->WxEditT[0]->GetValue());
     EXPECT_EQ(g_addressText, frame->WxEditPagername->GetValue());
@@ -568,33 +614,50 @@ std::string SixtyFiveEntries()
 }
 
 const OpenCase kOpenCases[] = {
-    {"EmptyFile", "", false,
+    {"EmptyFile", "", false, false,
      [](KalvorinFrm* f, const std::string& rx) {
          for (unsigned s = 0; s < 64; ++s) ExpectPresetSlot(s);
          EXPECT_EQ(wxT("Vorher"), g_addressText);
          EXPECT_EQ(3, g_eVibration);
          EXPECT_TRUE(f->WxCheckBoxBatteriespannung->GetValue());
          EXPECT_FALSE(Contains(rx, "TN:"));
-     },
-     true},
-    {"EmptyLineEndsReading", "Sprache:1\r\n\r\nBatterie:0\r\n", true,
+     }},
+    {"EmptyLineEndsReading", "Sprache:1\r\n\r\nBatterie:0\r\n", true, false,
      [](KalvorinFrm* f, const std::string&) {
          EXPECT_EQ(1, f->WxChoiceSprache->GetSelection());
          EXPECT_TRUE(f->WxCheckBoxBatteriespannung->GetValue());
      }},
-    {"TrailingEmptyLineAfterLastEntry", EntryLine(0, "neu", kHex, "1") + "\r\n", true,
+    {"TrailingEmptyLineAfterLastEntry", EntryLine(0, "neu", kHex, "1") + "\r\n", true, false,
      [](KalvorinFrm*, const std::string& rx) {
          ExpectSlotHex(0, "neu", '1');
          EXPECT_TRUE(Contains(rx, "TN:1"));
      }},
-    {"LineWithoutKeyEndsReading", "Hallo\r\nSprache:1\r\n", true,
+    // What came before the unknown line holds, though it enters no data.
+    {"SettingsAndEntriesBeforeAnUnknownLineStay",
+     kSettingsLines + ThreeEntries() + "Hallo\r\n" + EntryLine(3, "vier", Hex32(0x44), "4"), true, false,
+     [](KalvorinFrm* f, const std::string& rx) {
+         EXPECT_EQ(wxT("Aus Datei"), g_addressText);
+         EXPECT_EQ(5, g_eVibration);
+         EXPECT_EQ(kBuzzerOff, f->WxChoiceSummer->GetSelection());
+         EXPECT_FALSE(f->WxCheckBoxBatteriespannung->GetValue());
+         EXPECT_TRUE(f->WxCheckBoxLadeEmpfang->GetValue());
+         EXPECT_TRUE(f->WxCheckBoxAnbleiben->GetValue());
+         EXPECT_EQ(1, f->WxChoiceSprache->GetSelection());
+         ExpectRecord(0, "eins", 0x11, '1');
+         ExpectRecord(1, "zwei", 0x22, '2');
+         ExpectRecord(2, "drei", 0x33, '3');
+         ExpectPresetSlot(3);
+         EXPECT_TRUE(Contains(rx, "Hallo\n")) << rx;
+         EXPECT_FALSE(Contains(rx, "vier"));
+         EXPECT_FALSE(Contains(rx, "TN:4"));
+     }},
+    {"LineWithoutKeyEndsReading", "Hallo\r\nSprache:1\r\n", true, false,
      [](KalvorinFrm* f, const std::string& rx) {
          EXPECT_EQ(0, f->WxChoiceSprache->GetSelection());
          EXPECT_TRUE(Contains(rx, "Hallo"));
          EXPECT_FALSE(Contains(rx, "Sprache"));
-     },
-     true},
-    {"Summer12", "Summer:12\r\n", false,
+     }},
+    {"Summer12", "Summer:12\r\n", false, false,
      [](KalvorinFrm* f, const std::string& rx) {
          EXPECT_EQ(12, g_eVibration);
          EXPECT_EQ(kBuzzerSilent, f->WxChoiceSummer->GetSelection());
@@ -602,7 +665,7 @@ const OpenCase kOpenCases[] = {
          EXPECT_FALSE(f->WxCheckBoxVibrationsmotor->GetValue());
          EXPECT_TRUE(Contains(rx, "SUMMER LEISE\nSUMMER\n"));
      }},
-    {"Summer5", "Summer:5\r\n", false,
+    {"Summer5", "Summer:5\r\n", false, false,
      [](KalvorinFrm* f, const std::string& rx) {
          EXPECT_EQ(5, g_eVibration);
          EXPECT_EQ(kBuzzerOff, f->WxChoiceSummer->GetSelection());
@@ -610,7 +673,7 @@ const OpenCase kOpenCases[] = {
          EXPECT_TRUE(f->WxCheckBoxVibrationsmotor->GetValue());
          EXPECT_TRUE(Contains(rx, "SUMMER AUS\nSUMMER\n"));
      }},
-    {"Summer10", "Summer:10\r\n", false,
+    {"Summer10", "Summer:10\r\n", false, false,
      [](KalvorinFrm* f, const std::string& rx) {
          EXPECT_EQ(10, g_eVibration);
          EXPECT_EQ(kBuzzerLoud, f->WxChoiceSummer->GetSelection());
@@ -618,53 +681,53 @@ const OpenCase kOpenCases[] = {
          EXPECT_FALSE(f->WxCheckBoxVibrationsmotor->GetValue());
          EXPECT_TRUE(Contains(rx, "SUMMER LAUT\nSUMMER\n"));
      }},
-    {"SummerKeepsLowFourBits", "Summer:244\r\n", false,
+    {"SummerKeepsLowFourBits", "Summer:244\r\n", false, false,
      [](KalvorinFrm* f, const std::string&) {
          EXPECT_EQ(4, g_eVibration);
          EXPECT_EQ(kBuzzerOff, f->WxChoiceSummer->GetSelection());
      }},
-    {"Batterie1", "Batterie:1\r\n", false,
+    {"Batterie1", "Batterie:1\r\n", false, false,
      [](KalvorinFrm* f, const std::string& rx) {
          EXPECT_TRUE(f->WxCheckBoxBatteriespannung->GetValue());
          EXPECT_FALSE(Contains(rx, "BATTERIE"));
      }},
-    {"Batterie0", "Batterie:0\r\n", false,
+    {"Batterie0", "Batterie:0\r\n", false, false,
      [](KalvorinFrm* f, const std::string& rx) {
          EXPECT_FALSE(f->WxCheckBoxBatteriespannung->GetValue());
          EXPECT_TRUE(Contains(rx, "Batterie:0\nBATTERIE\n")) << rx;
      }},
-    {"LastOfTwoBatterieLinesWins", "Batterie:0\r\nBatterie:1\r\n", false,
+    {"LastOfTwoBatterieLinesWins", "Batterie:0\r\nBatterie:1\r\n", false, false,
      [](KalvorinFrm* f, const std::string& rx) {
          EXPECT_TRUE(f->WxCheckBoxBatteriespannung->GetValue());
          EXPECT_EQ(1u, Count(rx, "BATTERIE"));
      }},
-    {"LEmpfang2", "LEmpfang:2\r\n", false,
+    {"LEmpfang2", "LEmpfang:2\r\n", false, false,
      [](KalvorinFrm* f, const std::string& rx) {
          EXPECT_FALSE(f->WxCheckBoxLadeEmpfang->GetValue());
          EXPECT_TRUE(f->WxCheckBoxAnbleiben->GetValue());
          EXPECT_EQ(0, g_konfiguration);
          EXPECT_TRUE(Contains(rx, "LEMPFANG"));
      }},
-    {"LEmpfang3", "LEmpfang:3\r\n", false,
+    {"LEmpfang3", "LEmpfang:3\r\n", false, false,
      [](KalvorinFrm* f, const std::string&) {
          EXPECT_TRUE(f->WxCheckBoxLadeEmpfang->GetValue());
          EXPECT_TRUE(f->WxCheckBoxAnbleiben->GetValue());
          EXPECT_EQ(0, g_konfiguration);
      }},
-    {"LEmpfangOther", "LEmpfang:x\r\n", false,
+    {"LEmpfangOther", "LEmpfang:x\r\n", false, false,
      [](KalvorinFrm* f, const std::string&) {
          EXPECT_FALSE(f->WxCheckBoxLadeEmpfang->GetValue());
          EXPECT_FALSE(f->WxCheckBoxAnbleiben->GetValue());
      }},
-    {"SpracheEmptyIsEnglish", "Sprache:\r\n", false,
+    {"SpracheEmptyIsEnglish", "Sprache:\r\n", false, false,
      [](KalvorinFrm* f, const std::string& rx) {
          EXPECT_EQ(1, f->WxChoiceSprache->GetSelection());
          EXPECT_TRUE(Contains(rx, "SPRACHE"));
      }},
-    {"KeyNotAtLineStart", "  Sprache:1\r\n", false,
+    {"KeyNotAtLineStart", "  Sprache:1\r\n", false, false,
      [](KalvorinFrm* f, const std::string&) { EXPECT_EQ(1, f->WxChoiceSprache->GetSelection()); }},
     {"Text27IsCountedButNotLoaded",
-     EntryLine(0, std::string(27, 'x'), kHex, "1") + EntryLine(1, std::string(26, 'y'), kHex, "2"), false,
+     EntryLine(0, std::string(27, 'x'), kHex, "1") + EntryLine(1, std::string(26, 'y'), kHex, "2"), false, true,
      [](KalvorinFrm*, const std::string& rx) {
          ExpectPresetSlot(0);
          ExpectSlotHex(1, std::string(26, 'y'), '2');
@@ -672,17 +735,16 @@ const OpenCase kOpenCases[] = {
          EXPECT_TRUE(Contains(rx, "TN:2"));
      }},
     {"OnlyEntriesThatAreNotLoaded",
-     EntryLine(0, std::string(27, 'x'), kHex, "1") + "Eintrag:001\t" + kHex + "1\r\n", false,
+     EntryLine(0, std::string(27, 'x'), kHex, "1") + "Eintrag:001\t" + kHex + "1\r\n", false, false,
      [](KalvorinFrm*, const std::string& rx) {
          ExpectPresetSlot(0);
          ExpectPresetSlot(1);
          EXPECT_TRUE(Contains(rx, "TN:2"));
-     },
-     true},
+     }},
     {"EntriesWithoutAddressAreCountedButNotLoaded",
      "Eintrag:000 kein Tab\r\nEintrag:001 kurz\t0123\r\nEintrag:002\t" + kHex + "1\r\n" +
          EntryLine(3, "gut", kHex, "4"),
-     false,
+     false, true,
      [](KalvorinFrm*, const std::string& rx) {
          ExpectPresetSlot(0);
          ExpectPresetSlot(1);
@@ -690,20 +752,20 @@ const OpenCase kOpenCases[] = {
          ExpectSlotHex(3, "gut", '4');
          EXPECT_TRUE(Contains(rx, "TN:4"));
      }},
-    {"Number042GoesToSlot0", EntryLine(42, "zweiundvierzig", kHex, "1"), false,
+    {"Number042GoesToSlot0", EntryLine(42, "zweiundvierzig", kHex, "1"), false, true,
      [](KalvorinFrm*, const std::string&) {
          ExpectSlotHex(0, "zweiundvierzig", '1');
          ExpectPresetSlot(42);
      }},
     {"EntriesFillSlotsInFileOrderAmongSettings",
-     EntryLine(9, "a", kHex, "1") + "Sprache:1\r\n" + EntryLine(3, "b", kHex, "2"), false,
+     EntryLine(9, "a", kHex, "1") + "Sprache:1\r\n" + EntryLine(3, "b", kHex, "2"), false, true,
      [](KalvorinFrm* f, const std::string&) {
          ExpectSlotHex(0, "a", '1');
          ExpectSlotHex(1, "b", '2');
          ExpectPresetSlot(2);
          EXPECT_EQ(1, f->WxChoiceSprache->GetSelection());
      }},
-    {"SixtyFifthEntryIsOnlyEchoed", SixtyFiveEntries(), false,
+    {"SixtyFifthEntryIsOnlyEchoed", SixtyFiveEntries(), false, true,
      [](KalvorinFrm*, const std::string& rx) {
          ExpectSlotHex(0, "e0", '1');
          ExpectSlotHex(63, "e63", '1');
@@ -712,7 +774,7 @@ const OpenCase kOpenCases[] = {
          EXPECT_TRUE(Contains(rx, "Eintrag:064 e64"));
      }},
     {"FewerEntriesLeaveTheRest",
-     EntryLine(0, "a", kHex, "1") + EntryLine(1, "b", kHex, "1") + EntryLine(2, "c", kHex, "1"), false,
+     EntryLine(0, "a", kHex, "1") + EntryLine(1, "b", kHex, "1") + EntryLine(2, "c", kHex, "1"), false, true,
      [](KalvorinFrm*, const std::string&) {
          ExpectSlotHex(2, "c", '1');
          for (unsigned s = 3; s < 64; ++s) ExpectPresetSlot(s);
@@ -720,7 +782,7 @@ const OpenCase kOpenCases[] = {
     {"LfOnlyLineEnds",
      "Pagername:Lf\nSummer:12\nBatterie:0\nLEmpfang:3\nSprache:1\n" + EntryLine(0, "a", kHex, "1", "\n") +
          EntryLine(1, "b", kHex, "\0"s, "\n"),
-     false,
+     false, true,
      [](KalvorinFrm* f, const std::string&) {
          EXPECT_EQ(wxT("Lf"), g_addressText);
          EXPECT_EQ(12, g_eVibration);
@@ -730,36 +792,36 @@ const OpenCase kOpenCases[] = {
          ExpectSlotHex(0, "a", '1');
          ExpectSlotHex(1, "b", 0);
      }},
-    {"LastLineWithoutLineEnd", "Sprache:1\r\n" + EntryLine(0, "ende", kHex, "7", ""), false,
+    {"LastLineWithoutLineEnd", "Sprache:1\r\n" + EntryLine(0, "ende", kHex, "7", ""), false, true,
      [](KalvorinFrm*, const std::string& rx) {
          ExpectSlotHex(0, "ende", '7');
          EXPECT_TRUE(Contains(rx, "TN:1"));
      }},
-    {"FreeSlotOfTypeZero", EntryLine(0, "frei", Hex32(0), "\0"s), false,
+    {"FreeSlotOfTypeZero", EntryLine(0, "frei", Hex32(0), "\0"s), false, true,
      [](KalvorinFrm* f, const std::string& rx) {
          ExpectRecord(0, "frei", 0, 0);
          EXPECT_EQ(wxT("free"), f->WxEditID[0]->GetValue());
          // The echo stops at the NUL.
          EXPECT_TRUE(Contains(rx, "Eintrag:000 frei\t" + Hex32(0) + "TN:1")) << rx;
      }},
-    {"LineOver510BytesIsCut", "Pagername:" + std::string(600, 'n') + "\r\n", true,
+    {"LineOver510BytesIsCut", "Pagername:" + std::string(600, 'n') + "\r\n", true, false,
      [](KalvorinFrm* f, const std::string&) {
          EXPECT_EQ(wxString(501, 'n'), g_addressText);
          EXPECT_EQ(wxString(501, 'n'), f->WxEditPagername->GetValue());
      }},
-    {"LongPagerNameIsShownWhole", "Pagername:Ein sehr langer Pagername\r\n", false,
+    {"LongPagerNameIsShownWhole", "Pagername:Ein sehr langer Pagername\r\n", false, false,
      [](KalvorinFrm* f, const std::string& rx) {
          EXPECT_EQ(wxT("Ein sehr langer Pagername"), g_addressText);
          EXPECT_EQ(wxT("Ein sehr langer Pagername"), f->WxEditPagername->GetValue());
          EXPECT_TRUE(Contains(rx, "PAGERNAME"));
      }},
-    {"NonAsciiPagerName", "Pagername:K\xFC" "che \x80\r\n", false,
+    {"NonAsciiPagerName", "Pagername:K\xFC" "che \x80\r\n", false, false,
      [](KalvorinFrm*, const std::string&) { EXPECT_EQ(wxString::FromUTF8("Küche €"), g_addressText); }},
     // A key word inside a text keeps its entry line an entry line.
     {"KeyWordsInTexts",
      EntryLine(0, "Pagername:neu", kHex, "1") + EntryLine(1, "Summer:5", kHex, "2") +
          EntryLine(2, "Sprache:1 drin", kHex, "3") + EntryLine(3, "danach", kHex, "4"),
-     false,
+     false, true,
      [](KalvorinFrm* f, const std::string& rx) {
          EXPECT_EQ(wxT("Vorher"), g_addressText);
          EXPECT_EQ(3, g_eVibration);
@@ -775,7 +837,7 @@ const OpenCase kOpenCases[] = {
     {"TabsInTexts",
      EntryLine(0, "a\tb", kHex, "1") + EntryLine(1, "\t", kHex, "\t") + EntryLine(2, "x\t", kHex, "\0"s) +
          EntryLine(3, "danach", kHex, "4"),
-     false,
+     false, true,
      [](KalvorinFrm*, const std::string&) {
          ExpectSlotHex(0, "a\tb", '1');
          ExpectSlotHex(1, "\t", '\t');
@@ -840,7 +902,7 @@ TEST_F(PagFilesTest, CloseInAbortBoxEndsTheReadingAndThenTheWindow)
     EXPECT_TRUE(frame->IsClosing());
     EXPECT_EQ(1, frame->WxChoiceSprache->GetSelection());
     EXPECT_TRUE(frame->WxCheckBoxBatteriespannung->GetValue());
-    EXPECT_EQ(1, g_dataEntered);
+    EXPECT_EQ(0, g_dataEntered);  // an aborted file enters nothing
     Flush();
     EXPECT_FALSE(alive);
     frame = nullptr;

@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -22,35 +24,81 @@ pag::Entry MakeEntry(const std::string& text, uint8_t firstByte, uint8_t type)
     return e;
 }
 
-// What a file image opens to, read as the window reads it. The start holds
-// what no written file holds (a name over the limit, texts of 27 bytes, type
-// 'S' after an all-0x5A address), so a line that did not take effect shows.
-struct ReadBack {
-    pag::Settings settings;
-    std::vector<pag::Entry> entries;
-    pag::ImageRead read;
-};
-
-pag::Entry Unwritten()
+// An entry whose 16 address bytes are all `byte`.
+pag::Entry FilledEntry(const std::string& text, uint8_t byte, uint8_t type)
 {
-    return MakeEntry(std::string(27, 'S'), 0x5A, 'S');
+    pag::Entry e;
+    e.text = text;
+    std::memset(e.address, byte, sizeof e.address);
+    e.type = type;
+    return e;
 }
 
-ReadBack ReadImage(const std::string& bytes, size_t count = 64)
+// What a file of these bytes opens to, read from a real file as the
+// window reads it.
+pag::FileRead ReadThroughFile(const std::string& bytes, unsigned count = 64)
 {
-    ReadBack out;
-    out.settings.pagerName = std::string(600, '?');
-    out.settings.eVibration = 0xFF;
-    out.entries.assign(count, Unwritten());
-    out.read = pag::ReadImage(bytes, out.settings, out.entries.data(), count);
-    return out;
+    std::FILE* file = std::tmpfile();
+    EXPECT_NE(nullptr, file);
+    if (!file) return pag::FileRead();
+    std::fwrite(bytes.data(), 1, bytes.size(), file);
+    std::rewind(file);
+    pag::FileRead read = pag::ReadFile(file, count);
+    std::fclose(file);
+    return read;
 }
 
-void ExpectEntry(const pag::Entry& expected, const pag::Entry& got)
+void ExpectEntry(const pag::Entry& expected, const std::optional<pag::Entry>& got)
 {
-    EXPECT_EQ(expected.text, got.text);
-    EXPECT_EQ(0, std::memcmp(expected.address, got.address, pag::kAddressBytes));
-    EXPECT_EQ(expected.type, got.type);
+    ASSERT_TRUE(got.has_value());
+    EXPECT_EQ(expected.text, got->text);
+    EXPECT_EQ(0, std::memcmp(expected.address, got->address, pag::kAddressBytes));
+    EXPECT_EQ(expected.type, got->type);
+}
+
+unsigned ChargingBitsOf(const pag::Settings& settings)
+{
+    return (settings.receiveWhileCharging ? 1u : 0u) + (settings.stayOnAfterCharging ? 2u : 0u);
+}
+
+// Every setting the file set, as the settings it was written from.
+void ExpectSettings(const pag::Settings& expected, const pag::FileRead& read)
+{
+    EXPECT_EQ(expected.pagerName, read.pagerName);
+    EXPECT_EQ(expected.eVibration, read.eVibration);
+    EXPECT_EQ(expected.battery, read.battery);
+    EXPECT_EQ(ChargingBitsOf(expected), read.charging);
+    EXPECT_EQ(expected.english, read.english);
+}
+
+using Kind = pag::LogLine::Kind;
+using Log = std::vector<std::pair<Kind, std::string>>;
+
+Log LogOf(const pag::FileRead& read)
+{
+    Log log;
+    for (const pag::LogLine& line : read.log) log.emplace_back(line.kind, line.text);
+    return log;
+}
+
+// Two readings alike in everything they give.
+void ExpectSameRead(const pag::FileRead& want, const pag::FileRead& got)
+{
+    EXPECT_EQ(want.pagerName, got.pagerName);
+    EXPECT_EQ(want.eVibration, got.eVibration);
+    EXPECT_EQ(want.battery, got.battery);
+    EXPECT_EQ(want.charging, got.charging);
+    EXPECT_EQ(want.english, got.english);
+    ASSERT_EQ(want.entries.size(), got.entries.size());
+    for (size_t slot = 0; slot < want.entries.size(); ++slot) {
+        SCOPED_TRACE("slot " + std::to_string(slot));
+        EXPECT_EQ(want.entries[slot].has_value(), got.entries[slot].has_value());
+        if (want.entries[slot]) ExpectEntry(*want.entries[slot], got.entries[slot]);
+    }
+    EXPECT_EQ(want.entryCount, got.entryCount);
+    EXPECT_EQ(LogOf(want), LogOf(got));
+    EXPECT_EQ(want.stop, got.stop);
+    EXPECT_EQ(want.lines, got.lines);
 }
 
 std::string Hex32(const char* pattern)
@@ -172,18 +220,13 @@ TEST(PagRoundTrip, EveryWrittenFileReadsBackExactly)
     std::memset(entries[40].address, 0, sizeof entries[40].address);
     entries[40].type = 0;
 
-    const ReadBack back = ReadImage(pag::FileBytes(settings, entries.data(), entries.size()).bytes);
+    const pag::FileRead back = ReadThroughFile(pag::FileBytes(settings, entries.data(), entries.size()).bytes);
 
-    EXPECT_FALSE(back.read.aborted);
-    EXPECT_TRUE(back.read.tookEffect);
-    EXPECT_EQ(69u, back.read.pieces);
-    EXPECT_EQ(64u, back.read.entryCount);
-    EXPECT_EQ(settings.pagerName, back.settings.pagerName);
-    EXPECT_EQ(settings.eVibration, back.settings.eVibration);
-    EXPECT_EQ(settings.battery, back.settings.battery);
-    EXPECT_EQ(settings.receiveWhileCharging, back.settings.receiveWhileCharging);
-    EXPECT_EQ(settings.stayOnAfterCharging, back.settings.stayOnAfterCharging);
-    EXPECT_EQ(settings.english, back.settings.english);
+    EXPECT_EQ(pag::Stop::EndOfFile, back.stop);
+    EXPECT_TRUE(pag::ArmsWrite(back));
+    EXPECT_EQ(69u, back.lines);
+    EXPECT_EQ(64u, back.entryCount);
+    ExpectSettings(settings, back);
     for (size_t i = 0; i < entries.size(); ++i) {
         SCOPED_TRACE("slot " + std::to_string(i));
         ExpectEntry(entries[i], back.entries[i]);
@@ -196,9 +239,9 @@ TEST(PagRoundTrip, SummerKeepsTheLowFourBits)
 {
     pag::Settings settings;
     settings.eVibration = 0xF6;
-    const ReadBack back = ReadImage(pag::FileBytes(settings, nullptr, 0).bytes, 0);
-    EXPECT_EQ(6, back.settings.eVibration);
-    EXPECT_FALSE(back.read.aborted);
+    const pag::FileRead back = ReadThroughFile(pag::FileBytes(settings, nullptr, 0).bytes, 0);
+    EXPECT_EQ(6, back.eVibration);
+    EXPECT_EQ(pag::Stop::EndOfFile, back.stop);
 }
 
 // ---- Bytes a line cannot carry ----
@@ -233,10 +276,10 @@ TEST(PagSanitise, LongNameIsCutToTheLongestThatReadsBack)
         // The longest name fills the reader's piece exactly.
         EXPECT_EQ(10 + written.size() + 2, pag::PieceLength(image.bytes.data(), image.bytes.size()));
 
-        const ReadBack back = ReadImage(image.bytes, 2);
-        EXPECT_FALSE(back.read.aborted);
-        EXPECT_EQ(written, back.settings.pagerName);
-        EXPECT_TRUE(back.settings.english);
+        const pag::FileRead back = ReadThroughFile(image.bytes, 2);
+        EXPECT_EQ(pag::Stop::EndOfFile, back.stop);
+        EXPECT_EQ(written, back.pagerName);
+        EXPECT_EQ(true, back.english);
         ExpectEntry(entries[0], back.entries[0]);
         ExpectEntry(entries[1], back.entries[1]);
     }
@@ -263,12 +306,12 @@ TEST(PagSanitise, LineFeedsBecomeTheNearestValueThatReadsBack)
     for (const pag::WriteChange& c : image.changes) got.emplace_back(c.kind, c.slot);
     EXPECT_EQ(expected, got);
 
-    const ReadBack back = ReadImage(image.bytes, 4);
-    EXPECT_FALSE(back.read.aborted);
-    EXPECT_EQ(9u, back.read.pieces);
-    EXPECT_EQ(" K\xFC" "che  Sprache:0 ", back.settings.pagerName);
-    EXPECT_TRUE(back.settings.english);
-    EXPECT_TRUE(back.settings.battery);
+    const pag::FileRead back = ReadThroughFile(image.bytes, 4);
+    EXPECT_EQ(pag::Stop::EndOfFile, back.stop);
+    EXPECT_EQ(9u, back.lines);
+    EXPECT_EQ(" K\xFC" "che  Sprache:0 ", back.pagerName);
+    EXPECT_EQ(true, back.english);
+    EXPECT_EQ(true, back.battery);
     ExpectEntry(MakeEntry("a b", 1, '1'), back.entries[0]);
     ExpectEntry(MakeEntry(" Pagername:x ", 2, 0), back.entries[1]);
     ExpectEntry(MakeEntry("ende ", 3, 0), back.entries[2]);
@@ -294,86 +337,213 @@ TEST(PagSanitise, OldWritersFilesReadAsBefore)
     const std::string tail = "Summer:5\r\nBatterie:1\r\nLEmpfang:3\r\nSprache:1\r\n";
 
     // A 500-byte name: the piece ends on its CR, line 2 is the bare LF.
-    const ReadBack longName = ReadImage("Pagername:" + std::string(500, 'n') + "\r\n" + tail +
-                                        "Eintrag:000 a\t" + hex + "1\r\n");
-    EXPECT_TRUE(longName.read.aborted);
-    EXPECT_EQ(2u, longName.read.pieces);
-    EXPECT_EQ(std::string(500, 'n') + "\r", longName.settings.pagerName);
-    EXPECT_EQ(0xFF, longName.settings.eVibration);
-    EXPECT_FALSE(longName.settings.battery);
-    ExpectEntry(Unwritten(), longName.entries[0]);
+    const pag::FileRead longName = pag::ReadBytes("Pagername:" + std::string(500, 'n') + "\r\n" + tail +
+                                                      "Eintrag:000 a\t" + hex + "1\r\n",
+                                                  64);
+    EXPECT_EQ(pag::Stop::UnknownLine, longName.stop);
+    EXPECT_EQ(2u, longName.lines);
+    EXPECT_EQ(std::string(500, 'n') + "\r", longName.pagerName);
+    EXPECT_FALSE(longName.eVibration);
+    EXPECT_FALSE(longName.battery);
+    EXPECT_FALSE(longName.entries[0]);
 
     // A LF in a text: its entry has no TAB and is counted but not loaded;
     // the rest of the line has no key and ends the reading.
-    const ReadBack lfText = ReadImage("Pagername:p\r\n" + tail + "Eintrag:000 ab\ncd\t" + hex + "1\r\n" +
-                                      "Eintrag:001 x\t" + hex + "2\r\n");
-    EXPECT_TRUE(lfText.read.aborted);
-    EXPECT_EQ(1u, lfText.read.entryCount);
-    EXPECT_TRUE(lfText.settings.battery);
-    ExpectEntry(Unwritten(), lfText.entries[0]);
-    ExpectEntry(Unwritten(), lfText.entries[1]);
+    const pag::FileRead lfText = pag::ReadBytes("Pagername:p\r\n" + tail + "Eintrag:000 ab\ncd\t" + hex +
+                                                    "1\r\n" + "Eintrag:001 x\t" + hex + "2\r\n",
+                                                64);
+    EXPECT_EQ(pag::Stop::UnknownLine, lfText.stop);
+    EXPECT_EQ(1u, lfText.entryCount);
+    EXPECT_EQ(true, lfText.battery);
+    EXPECT_FALSE(lfText.entries[0]);
+    EXPECT_FALSE(lfText.entries[1]);
 
     // A type LF: the entry reads with type 0, the CR LF after it aborts.
-    const ReadBack lfType = ReadImage("Eintrag:000 a\t" + hex + "\n\r\nEintrag:001 b\t" + hex + "2\r\n");
-    EXPECT_TRUE(lfType.read.aborted);
-    pag::Entry typeZero;
-    typeZero.text = "a";
-    std::memset(typeZero.address, 0x12, sizeof typeZero.address);
-    ExpectEntry(typeZero, lfType.entries[0]);
-    ExpectEntry(Unwritten(), lfType.entries[1]);
+    const pag::FileRead lfType = pag::ReadBytes("Eintrag:000 a\t" + hex + "\n\r\nEintrag:001 b\t" + hex + "2\r\n", 64);
+    EXPECT_EQ(pag::Stop::UnknownLine, lfType.stop);
+    ExpectEntry(FilledEntry("a", 0x12, 0), lfType.entries[0]);
+    EXPECT_FALSE(lfType.entries[1]);
 }
 
-// ---- Lines and what they set ----
+// ---- A whole file and what it sets ----
 
-TEST(PagLines, WhatTakesEffectAndWhatIsCounted)
+// Each line is echoed as read (up to a NUL), then come its markers; entry
+// lines fill the slots in file order, accepted or not, and lines past the
+// last slot are only echoed; a line without a key is echoed and ends it.
+TEST(PagRead, EachLineIsEchoedThenWhatItSetsIsLogged)
 {
-    const std::string hex = Hex32("0");
-    struct Case {
-        std::string line;
-        pag::Key key;
-        bool tookEffect, counted, accepted;
-        unsigned slot;
+    const std::string hex = Hex32("0A");
+    const std::string lines[] = {
+        "Pagername:Name\r\n",
+        "Summer:12\r\n",
+        "Summer:5\n",
+        "Summer:10\r\n",
+        "Batterie:1\r\n",
+        "Batterie:0\r\n",
+        "LEmpfang:2\r\n",
+        "Sprache:\r\n",
+        "Eintrag:000 " + std::string(27, 'x') + "\t" + hex + "1\r\n",
+        "Eintrag:000 ok\t" + hex + "\0\r\n"s,
+        "Eintrag:002 past the last slot\t" + hex + "1\r\n",
+        "Hallo\r\n",
+        "Sprache:0\r\n",
     };
-    pag::LineReader reader(2);
+    std::string file;
+    for (const std::string& line : lines) file += line;
+
+    const pag::FileRead read = pag::ReadBytes(file, 2);
+
+    const Log expected = {
+        {Kind::Echo, lines[0]},   {Kind::Marker, "PAGERNAME\n"},
+        {Kind::Echo, lines[1]},   {Kind::Marker, "SUMMER LEISE\n"}, {Kind::Marker, "SUMMER\n"},
+        {Kind::Echo, lines[2]},   {Kind::Marker, "SUMMER AUS\n"},   {Kind::Marker, "SUMMER\n"},
+        {Kind::Echo, lines[3]},   {Kind::Marker, "SUMMER LAUT\n"},  {Kind::Marker, "SUMMER\n"},
+        {Kind::Echo, lines[4]},
+        {Kind::Echo, lines[5]},   {Kind::Marker, "BATTERIE\n"},
+        {Kind::Echo, lines[6]},   {Kind::Marker, "LEMPFANG\n"},
+        {Kind::Echo, lines[7]},   {Kind::Marker, "SPRACHE\n"},
+        {Kind::Echo, lines[8]},   {Kind::Count, "TN:1\n"},
+        {Kind::Echo, "Eintrag:000 ok\t" + hex}, {Kind::Count, "TN:2\n"},
+        {Kind::Echo, lines[10]},
+        {Kind::Echo, lines[11]},
+    };
+    EXPECT_EQ(expected, LogOf(read));
+    EXPECT_EQ(pag::Stop::UnknownLine, read.stop);
+    EXPECT_EQ(12u, read.lines);
+    EXPECT_EQ(2u, read.entryCount);
+
+    // The last line of each key wins; the line after the stop is not read.
+    EXPECT_EQ("Name"s, read.pagerName);
+    EXPECT_EQ(10, read.eVibration);
+    EXPECT_EQ(false, read.battery);
+    EXPECT_EQ(2u, read.charging);
+    EXPECT_EQ(true, read.english);
+    ASSERT_EQ(2u, read.entries.size());
+    EXPECT_FALSE(read.entries[0]);
+    ExpectEntry(FilledEntry("ok", 0x0A, 0), read.entries[1]);
+}
+
+// A setting no line set stays unset; an entry that is not accepted leaves
+// its slot unset, and the next entry goes to the next slot.
+TEST(PagRead, WhatNoLineSetStaysUnset)
+{
+    const std::string hex = Hex32("3C");
+    const pag::FileRead read =
+        pag::ReadBytes("Sprache:0\r\nEintrag:000 kein Tab\r\nEintrag:001 gut\t" + hex + "G\r\n", 4);
+    EXPECT_EQ(pag::Stop::EndOfFile, read.stop);
+    EXPECT_EQ(3u, read.lines);
+    EXPECT_FALSE(read.pagerName);
+    EXPECT_FALSE(read.eVibration);
+    EXPECT_FALSE(read.battery);
+    EXPECT_FALSE(read.charging);
+    EXPECT_EQ(false, read.english);
+    ASSERT_EQ(4u, read.entries.size());
+    EXPECT_FALSE(read.entries[0]);
+    ExpectEntry(FilledEntry("gut", 0x3C, 'G'), read.entries[1]);
+    EXPECT_FALSE(read.entries[2]);
+    EXPECT_FALSE(read.entries[3]);
+    EXPECT_EQ(2u, read.entryCount);
+}
+
+// Only a file read to its end with at least one entry accepted stands for
+// data entered: what the lines before a stop set still holds, but it is
+// not the pager's table.
+TEST(PagRead, OnlyAWholeFileWithAnAcceptedEntryArmsTheWrite)
+{
+    const std::string hex = Hex32("21");
+    const std::string settings = "Pagername:P\r\nSummer:5\r\nBatterie:1\r\nLEmpfang:3\r\nSprache:1\r\n";
+    const std::string entries = "Eintrag:000 a\t" + hex + "1\r\nEintrag:001 b\t" + hex + "2\r\n" +
+                                "Eintrag:002 c\t" + hex + "3\r\n";
+    const std::string refused = "Eintrag:000 " + std::string(27, 'x') + "\t" + hex + "1\r\nEintrag:001\t" + hex +
+                                "2\r\n";
+    std::string sixtyFive;
+    for (int i = 0; i < 65; ++i) sixtyFive += "Eintrag:000 e\t" + hex + "1\r\n";
+    struct Case {
+        const char* what;
+        std::string file;
+        pag::Stop stop;
+        bool arms;
+    };
     const Case cases[] = {
-        {"Sprache:0\r\n", pag::Key::Sprache, true, false, false, 0},
-        {"Pagername:\r\n", pag::Key::Pagername, true, false, false, 0},
-        {"Eintrag:000 " + std::string(27, 'x') + "\t" + hex + "1\r\n", pag::Key::Eintrag, false, true, false, 0},
-        {"Eintrag:000 ok\t" + hex + "1\r\n", pag::Key::Eintrag, true, true, true, 1},
-        {"Eintrag:002 past the last slot\t" + hex + "1\r\n", pag::Key::Eintrag, false, false, false, 0},
-        {"Batterie:0\r\n", pag::Key::Batterie, true, false, false, 0},
-        {"\r\n", pag::Key::None, false, false, false, 0},
+        {"empty", "", pag::Stop::EndOfFile, false},
+        {"settings only", settings, pag::Stop::EndOfFile, false},
+        {"settings, unknown line", settings + "Hallo\r\n", pag::Stop::UnknownLine, false},
+        {"settings, entries, unknown line", settings + entries + "Hallo\r\n", pag::Stop::UnknownLine, false},
+        {"entries, trailing empty line", entries + "\r\n", pag::Stop::UnknownLine, false},
+        {"only refused entries", settings + refused, pag::Stop::EndOfFile, false},
+        {"settings and entries", settings + entries, pag::Stop::EndOfFile, true},
+        {"a refused entry, then one", refused + "Eintrag:002 c\t" + hex + "3", pag::Stop::EndOfFile, true},
+        {"more entries than slots", sixtyFive, pag::Stop::EndOfFile, true},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.line);
-        const pag::LineEffect line = reader.Read(c.line.data(), c.line.size());
-        EXPECT_EQ(c.key, line.key);
-        EXPECT_EQ(c.tookEffect, line.TookEffect());
-        EXPECT_EQ(c.counted, line.counted);
-        EXPECT_EQ(c.accepted, line.accepted);
-        if (c.counted) {
-            EXPECT_EQ(c.slot, line.slot);
-        }
+        SCOPED_TRACE(c.what);
+        const pag::FileRead read = ReadThroughFile(c.file);
+        EXPECT_EQ(c.stop, read.stop);
+        EXPECT_EQ(c.arms, pag::ArmsWrite(read));
     }
-    EXPECT_EQ(2u, reader.EntryCount());
 }
 
-// A file that sets nothing: empty, aborted on its first line, or only
-// entries that are not loaded.
-TEST(PagLines, FilesThatSetNothingTakeNoEffect)
+// A read error is no end of file, even after whole lines with entries; a
+// line it cuts short is read, and the error is why the reading stopped.
+TEST(PagRead, ReadErrorStopsTheReadingAndArmsNothing)
 {
-    const std::string hex = Hex32("0");
-    const std::string files[] = {
-        "",
-        "Hallo\r\nSprache:1\r\n",
-        "\r\n",
-        "Eintrag:000 " + std::string(27, 'x') + "\t" + hex + "1\r\nEintrag:001 kein Tab\r\n",
+    struct Failing {
+        std::string bytes;
+        size_t at = 0;
     };
-    for (const std::string& file : files) {
-        const ReadBack back = ReadImage(file);
-        EXPECT_FALSE(back.read.tookEffect) << file;
+    const auto readThenFail = [](void* cookie, char* buffer, size_t size) -> ssize_t {
+        Failing& f = *static_cast<Failing*>(cookie);
+        if (f.at >= f.bytes.size()) {
+            errno = EIO;
+            return -1;
+        }
+        const size_t n = std::min(size, f.bytes.size() - f.at);
+        std::memcpy(buffer, f.bytes.data() + f.at, n);
+        f.at += n;
+        return static_cast<ssize_t>(n);
+    };
+    const std::string hex = Hex32("44");
+    struct Case {
+        const char* what;
+        std::string bytes;
+        size_t lines;
+        unsigned entries;
+    };
+    const Case cases[] = {
+        {"nothing read", "", 0, 0},
+        {"after whole lines", "Sprache:1\r\nEintrag:000 a\t" + hex + "1\r\n", 2, 1},
+        {"in the middle of a line", "Sprache:1\r\nEintrag:000 a\t" + hex + "1\r\nSumm", 3, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Failing source{c.bytes};
+        cookie_io_functions_t io = {};
+        io.read = readThenFail;
+        std::FILE* file = fopencookie(&source, "rb", io);
+        ASSERT_NE(nullptr, file);
+        const pag::FileRead read = pag::ReadFile(file, 64);
+        std::fclose(file);
+
+        EXPECT_EQ(pag::Stop::ReadError, read.stop);
+        EXPECT_EQ(c.lines, read.lines);
+        EXPECT_EQ(c.entries, read.entryCount);
+        if (c.lines > 0) {
+            EXPECT_EQ(true, read.english);
+        }
+        EXPECT_FALSE(pag::ArmsWrite(read));
     }
-    EXPECT_TRUE(ReadImage("Sprache:1\r\n\r\n").read.tookEffect);
+}
+
+// A folder opens as a file on this system, but reading it fails.
+TEST(PagRead, FolderIsAReadError)
+{
+    std::FILE* folder = std::fopen(::testing::TempDir().c_str(), "rb");
+    ASSERT_NE(nullptr, folder);
+    const pag::FileRead read = pag::ReadFile(folder, 64);
+    std::fclose(folder);
+    EXPECT_EQ(pag::Stop::ReadError, read.stop);
+    EXPECT_EQ(0u, read.lines);
+    EXPECT_TRUE(read.log.empty());
 }
 
 // ---- Pieces ----
@@ -431,6 +601,24 @@ TEST(PagPieces, ReadPieceFromAFileMatchesTheSplitter)
             pos += n;
         }
         EXPECT_EQ(split, fromFile);
+    }
+}
+
+// A file and its bytes open to the same: the reading the tests and the
+// fuzzing check is the one the window runs.
+TEST(PagPieces, AFileAndItsBytesReadAlike)
+{
+    const std::string hex = Hex32("5E");
+    const std::string inputs[] = {
+        "",
+        "Pagername:" + std::string(700, 'n') + "\r\nSummer:3\r\n",
+        "Sprache:1\r\nEintrag:000 x\t" + hex + "\0\r\nEintrag:001 y\t" + hex + "Z",
+        "Eintrag:000 a\t" + hex + "1\r\n\r\nSprache:1\r\n",
+        "\0Batterie:0\r\nLEmpfang:1\n",
+    };
+    for (const std::string& input : inputs) {
+        SCOPED_TRACE(input.size());
+        ExpectSameRead(pag::ReadBytes(input, 2), ReadThroughFile(input, 2));
     }
 }
 
