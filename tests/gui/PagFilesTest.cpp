@@ -861,6 +861,41 @@ TEST_F(PagFilesTest, LongNameIsShownWholeWhileTheAbortBoxIsUp)
     EXPECT_EQ(wxT("Ein sehr langer Pagername"), shown);
 }
 
+// A learn report handled while the abort box is up: the rows still show the
+// table from before the file, and storing them would put the old texts over
+// the ones the file brought in.
+TEST_F(PagFilesTest, LearnReportInsideTheAbortBoxKeepsWhatTheFileBrought)
+{
+    sim::Plug();
+    Tick(frame->tmrReconnect);
+    ASSERT_NE(nullptr, g_dev);
+    Preset();
+    Click(frame->WxButtonL[5]);  // stores the typing, then learns into slot 5
+    ASSERT_TRUE(frame->tmrLearn->IsRunning());
+    ASSERT_STREQ("getippt", g_transmitters[0].text);
+    const std::string path = PathOf("in.pag");
+    WriteFile(path, kSettingsLines + ThreeEntries() + "Hallo\r\n");
+    uint8_t learned[16];
+    std::memset(learned, 0x5C, sizeof learned);
+
+    wxTEST_DIALOG(Click(frame->WxButtonOeffnen), ExpectFile(wxString::FromUTF8(path)),
+                  ExpectBox(kUnknownData).WhileShown([&] {
+                      sim::QueueReport(sim::LearnReport(learned, 'L'));
+                      Tick(frame->tmrLearn);
+                  }));
+
+    ASSERT_FALSE(frame->tmrLearn->IsRunning()) << "the report was not handled";
+    ExpectRecord(0, "eins", 0x11, '1');
+    ExpectRecord(1, "zwei", 0x22, '2');
+    ExpectRecord(2, "drei", 0x33, '3');
+    ExpectRecord(5, "alt5", 0x5C, 'L');
+    ExpectPresetSlot(6);
+    EXPECT_EQ(wxT("Aus Datei"), g_addressText);
+    EXPECT_EQ(wxT("Aus Datei"), frame->WxEditPagername->GetValue());
+    EXPECT_EQ(wxT("eins"), frame->WxEditT[0]->GetValue());
+    EXPECT_EQ(wxT("full"), frame->WxEditID[5]->GetValue());
+}
+
 // ---- Closing the window inside a dialog or box ----
 
 TEST_F(PagFilesTest, CloseInOpenDialogReadsNothing)
