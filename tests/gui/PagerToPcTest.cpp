@@ -304,6 +304,8 @@ const AddressCase kAddressCases[] = {
     {"EtxAtEnd", "Pos:10 Ende\x03"},
     {"NoPos", "Ende\x03" + kHex32 + "X"},
     {"NoEnde", "Pos:10 \x03" + kHex32 + "X"},
+    // 64 characters, so no NUL came: the type after the digits was cut off.
+    {"FullReportTypeCutOff", std::string(20, 'w') + "Pos:10 Ende\x03" + kHex32},
 };
 
 INSTANTIATE_TEST_SUITE_P(Answers, PagerToPcStopTest, ::testing::ValuesIn(kAddressCases),
