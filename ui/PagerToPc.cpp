@@ -90,7 +90,7 @@ void KalvorinFrm::OnPagerToPcClick(wxCommandEvent&)
         if (SendCommand(g_command)) {
             WxGaugeDaten->SetValue(++progress);
             if (proto::Contains(g_answer, proto::kKeyAdresstext))
-                g_addressText = FromCp1252(proto::PagerName(g_answer));
+                TakePagerName(FromCp1252(proto::PagerName(g_answer)));
             else
                 failed = 1;
         } else {

@@ -214,6 +214,7 @@ protected:
             FillRecord(g_transmitters[slot], OldText(slot), OldSeed(slot), kOldType);
         g_addressText = wxT("Before");
         frame->RefreshTransmitterPage();
+        frame->ShowPagerName();
         frame->WxCheckBoxLadeEmpfang->SetValue(false);
         frame->WxCheckBoxAnbleiben->SetValue(false);
         frame->WxCheckBoxBatteriespannung->SetValue(false);
@@ -240,6 +241,7 @@ protected:
         g_addressText = wxT("Tool name");
         g_dataEntered = 1;
         frame->RefreshTransmitterPage();
+        frame->ShowPagerName();
         frame->WxCheckBoxBatteriespannung->SetValue(true);
         g_eVibration = 0;
         frame->WxChoiceSummer->SetSelection(0);

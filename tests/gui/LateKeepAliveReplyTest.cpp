@@ -50,6 +50,7 @@ protected:
         }
         g_addressText = wxT("Tool name");
         frame->RefreshTransmitterPage();
+        frame->ShowPagerName();
         frame->WxRichTextRX->Clear();
 
         sim::SetLatencyMs(200);

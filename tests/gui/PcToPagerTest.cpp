@@ -138,7 +138,11 @@ protected:
     }
 
     // The table and pager name as the program holds them, shown.
-    void ShowTable() { frame->RefreshTransmitterPage(); }
+    void ShowTable()
+    {
+        frame->RefreshTransmitterPage();
+        frame->ShowPagerName();
+    }
 
     // Clicks "PC -> Pager" with an empty record.
     void Transfer()
