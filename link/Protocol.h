@@ -98,13 +98,14 @@ bool SlotText(const char* answer, char* text);
 // least 32 characters after it: the 32 hex digits (pairs read as strtol base
 // 16 reads them, low 8 bits), then the type, which is the character after
 // them or 0 when the answer ends there (a slot cleared by the tool sends and
-// keeps type 0, whose NUL ends the answer). Otherwise false and nothing
-// written.
+// keeps type 0, whose NUL ends the answer). An answer of 64 characters came
+// without a NUL: ending right after the digits, its type was cut off and it
+// fails. Otherwise false and nothing written.
 bool SlotAddress(const char* answer, uint8_t address[16], uint8_t* type);
 
 // The learn report: true when it holds "empfangen" and "Adresse:" and at
-// least 32 characters follow its first colon; digits and type as for
-// SlotAddress, so a type of 0 is the same in every path.
+// least 32 characters follow its first colon; digits, type and a type cut
+// off as for SlotAddress, so a type of 0 is the same in every path.
 bool LearnReport(const char* report, uint8_t address[16], uint8_t* type);
 
 // One address byte from two characters, as strtol base 16 reads the

@@ -15,6 +15,7 @@ namespace {
 constexpr size_t kTextMax = 26;       // characters of a slot's message text
 constexpr size_t kNameMax = 45;       // pager-name bytes that fit one command
 constexpr size_t kAddressDigits = 32; // two hex digits for each of 16 bytes
+constexpr size_t kReportText = kReportLength - 1;  // data bytes of one report
 
 // The character `n` places on from `p`, or NUL when the text ends before.
 char CharAt(const char* p, size_t n)
@@ -46,13 +47,16 @@ int SingleCharValue(char c)
     return IsDigit(c) ? c - '0' : 0;
 }
 
-// 32 hex digits and the type from `p`, when at least 32 characters follow
-// it; the type is the character after them, or 0 when the text ends there
-// (a slot whose type is 0: its NUL ends the text). Otherwise false and
-// nothing written.
-bool ReadAddress(const char* p, uint8_t address[16], uint8_t* type)
+// 32 hex digits and the type from `p` inside `text`, when at least 32
+// characters follow it; the type is the character after them, or 0 when the
+// text ends there (a slot whose type is 0: its NUL ends the text). A text
+// that fills a report's 64 data bytes came without a NUL, so one that ends
+// right after the digits lost its type, which is not guessed. Otherwise
+// false and nothing written.
+bool ReadAddress(const char* text, const char* p, uint8_t address[16], uint8_t* type)
 {
     if (!HasChars(p, kAddressDigits)) return false;
+    if (p[kAddressDigits] == '\0' && std::strlen(text) >= kReportText) return false;
     for (size_t k = 0; k < 16; ++k) address[k] = HexPair(p[2 * k], p[2 * k + 1]);
     *type = static_cast<uint8_t>(p[kAddressDigits]);
     return true;
@@ -129,14 +133,14 @@ bool SlotAddress(const char* answer, uint8_t address[16], uint8_t* type)
     if (!Contains(answer, kKeyPosColon) || !Contains(answer, kKeyEnde)) return false;
     const char* marker = std::strchr(answer, '\x03');
     if (!marker) return false;
-    return ReadAddress(marker + 1, address, type);
+    return ReadAddress(answer, marker + 1, address, type);
 }
 
 bool LearnReport(const char* report, uint8_t address[16], uint8_t* type)
 {
     if (!Contains(report, kKeyEmpfangen) || !Contains(report, kKeyAdresse)) return false;
     // "Adresse:" guarantees a colon; the digits follow the first one.
-    return ReadAddress(std::strchr(report, ':') + 1, address, type);
+    return ReadAddress(report, std::strchr(report, ':') + 1, address, type);
 }
 
 uint8_t HexPair(char high, char low)

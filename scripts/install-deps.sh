@@ -8,6 +8,8 @@ PACKAGES=(
   libwxgtk3.2-dev libhidapi-dev libgtest-dev
   # the GUI tests run against a virtual X server, and fail on GTK's warnings
   xvfb xauth fonts-dejavu-core libglib2.0-dev
+  # a few GUI tests show a real message box and press its keys through GTK
+  libgtk-3-dev
   # the fuzz build: clang with its libFuzzer and sanitizer runtimes
   clang libclang-rt-14-dev
 )

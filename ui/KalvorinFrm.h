@@ -209,12 +209,15 @@ private:
     // Page view helpers.
     void StoreMessageEdits();
     void SwitchPage(int page2, int page3, int page4);
+    void TakePagerName(const wxString& name);
 
     wxRadioButton* m_connectionOff = nullptr;  // see CreateGUIControls
     bool m_closing = false;
     int m_runDepth = 0;
     int m_exclusiveRuns = 0;
     int m_loadRuns = 0;
+    // A pager name came in that the pager-name edit does not show yet.
+    bool m_pagerNameWaiting = false;
 
     wxDECLARE_EVENT_TABLE();
 };

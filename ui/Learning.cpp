@@ -81,7 +81,8 @@ void HandleLearnReport(KalvorinFrm& frame)
         return;
     uint8_t address[16] = {};
     uint8_t type = 0;
-    // A report cut short before its 32 digits is no transmitter; one that
+    // A report cut short before its 32 digits, or one that filled the whole
+    // report and ends right after them, is no transmitter; a shorter one that
     // ends right after them has type 0.
     if (!proto::LearnReport(g_answer, address, &type)) return;
 

@@ -41,8 +41,14 @@ void KalvorinFrm::OnPagerToPcClick(wxCommandEvent&)
         if (SendCommand(g_command)) {
             if (progress < static_cast<int>(g_slotCount)) WxGaugeDaten->SetValue(++progress);
             char text[kMaxTextLength + 1];
-            // An answer without "Pos:" or "Ende" leaves the slot's text as it was.
-            if (proto::SlotText(g_answer, text)) SetSlotText(record, text, textLength);
+            // An answer without "Pos:" or "Ende" fails the slot, which keeps
+            // its old text, address and type. Its address is not asked for:
+            // a late answer to the text could pass for the address answer.
+            if (!proto::SlotText(g_answer, text)) {
+                failed = 1;
+                break;
+            }
+            SetSlotText(record, text, textLength);
         } else {
             AppendToLog(WxRichTextRX, wxT("USB Write ERR"), LogRefresh::None);
         }
@@ -84,7 +90,7 @@ void KalvorinFrm::OnPagerToPcClick(wxCommandEvent&)
         if (SendCommand(g_command)) {
             WxGaugeDaten->SetValue(++progress);
             if (proto::Contains(g_answer, proto::kKeyAdresstext))
-                g_addressText = FromCp1252(proto::PagerName(g_answer));
+                TakePagerName(FromCp1252(proto::PagerName(g_answer)));
             else
                 failed = 1;
         } else {

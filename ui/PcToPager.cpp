@@ -48,12 +48,13 @@ void KalvorinFrm::OnPcToPagerClick(wxCommandEvent&)
     tmrPoll->Stop();
 
     if (g_dataEntered == 0) {
-        // Deliberately without a parent and untranslated.
+        // Deliberately without a parent and untranslated. Only Yes writes:
+        // Escape and the close box decline as No does.
         wxMessageDialog question(nullptr,
                                  wxT("No data has been entered yet. Are you sure you want to "
                                      "overwrite the pager's memory?"),
                                  wxT("Notice"), wxYES_NO | wxNO_DEFAULT | wxICON_QUESTION);
-        if (question.ShowModal() == wxID_NO) {
+        if (question.ShowModal() != wxID_YES) {
             StartPollTimer();
             return;
         }

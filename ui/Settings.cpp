@@ -48,7 +48,7 @@ void KalvorinFrm::ReadSettings()
 
     SetCommand(proto::kListAdresstext);
     if (Exchange(*this, proto::kKeyAdresstext))
-        g_addressText = FromCp1252(proto::PagerName(g_answer));
+        TakePagerName(FromCp1252(proto::PagerName(g_answer)));
     else
         stepFailed = true;
 
@@ -89,7 +89,8 @@ void KalvorinFrm::ReadSettings()
     }
 
     // A settings read brings no slot data: texts typed and not stored yet
-    // stay. The pager name shown is the pager's.
+    // stay. The name edit shows the pager's name if one came, else it keeps
+    // what was typed.
     StoreMessageEdits();
     RefreshTransmitterPage();
     StartPollTimer();

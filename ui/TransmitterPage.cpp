@@ -36,7 +36,9 @@ void KalvorinFrm::RefreshTransmitterPage()
             WxEditID[row]->SetBackgroundColour(FullColour());
         }
     }
-    ShowPagerName();
+    // Only a name the pager has just given replaces the edit's value: a name
+    // typed and not stored yet stays through every other refresh.
+    if (m_pagerNameWaiting) ShowPagerName();
 }
 
 // The toolkit drops a value longer than an edit's limit altogether. A name
@@ -48,6 +50,15 @@ void KalvorinFrm::ShowPagerName()
     const unsigned long length = g_addressText.length();
     WxEditPagername->SetMaxLength(length > kPagerNameLimit ? length : kPagerNameLimit);
     WxEditPagername->SetValue(g_addressText);
+    m_pagerNameWaiting = false;
+}
+
+// A name read from the pager. The edit shows it at the next refresh; until
+// then the edit holds an older name, which no store may put over it.
+void KalvorinFrm::TakePagerName(const wxString& name)
+{
+    g_addressText = name;
+    m_pagerNameWaiting = true;
 }
 
 // The message edits into the slots of the page shown now. While the pager
@@ -66,13 +77,12 @@ void KalvorinFrm::StoreMessageEdits()
 
 void KalvorinFrm::StoreEditsToTable()
 {
-    if (m_loadRuns > 0) return;
     StoreMessageEdits();
-    g_addressText = WxEditPagername->GetValue();
+    if (!m_pagerNameWaiting) g_addressText = WxEditPagername->GetValue();
 }
 
 // Typed texts go with the old page; a typed pager name is not stored and
-// gives way to the stored one.
+// stays in its edit.
 void KalvorinFrm::SwitchPage(int page2, int page3, int page4)
 {
     StoreMessageEdits();

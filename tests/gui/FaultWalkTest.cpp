@@ -214,6 +214,7 @@ protected:
             FillRecord(g_transmitters[slot], OldText(slot), OldSeed(slot), kOldType);
         g_addressText = wxT("Before");
         frame->RefreshTransmitterPage();
+        frame->ShowPagerName();
         frame->WxCheckBoxLadeEmpfang->SetValue(false);
         frame->WxCheckBoxAnbleiben->SetValue(false);
         frame->WxCheckBoxBatteriespannung->SetValue(false);
@@ -240,6 +241,7 @@ protected:
         g_addressText = wxT("Tool name");
         g_dataEntered = 1;
         frame->RefreshTransmitterPage();
+        frame->ShowPagerName();
         frame->WxCheckBoxBatteriespannung->SetValue(true);
         g_eVibration = 0;
         frame->WxChoiceSummer->SetSelection(0);
@@ -268,24 +270,11 @@ protected:
                 if (++m_commandsSeen == GetParam().k) sim::Unplug();
             });
             break;
-        case Fault::kRefused: {
-            const std::string prefix = PrefixOf(c.k);
-            sim::SetReplacement(prefix, RefusedAnswer(c.transfer, c.k), false);
-            // Slots 10..63 start like slots 1..6: they keep their own answers.
-            if (c.k <= kSlotExchanges && c.transfer == Transfer::kRead) {
-                const unsigned slot = static_cast<unsigned>((c.k - 1) / 2);
-                const sim::Memory& pager = sim::GetMemory();
-                for (unsigned longer = slot * 10; slot > 0 && longer < slot * 10 + 10 && longer < kSlotCount;
-                     ++longer) {
-                    const std::string answer =
-                        c.k % 2 == 1 ? sim::SlotTextAnswer(longer, pager.slots[longer].text)
-                                     : sim::SlotAddressAnswer(longer, pager.slots[longer].address,
-                                                              pager.slots[longer].type);
-                    sim::SetReplacement(prefix + std::to_string(longer % 10), answer);
-                }
-            }
+        case Fault::kRefused:
+            // A refused read stops the run at its slot, so ">LeseT:1" never
+            // meets the answers of ">LeseT:10" and on.
+            sim::SetReplacement(PrefixOf(c.k), RefusedAnswer(c.transfer, c.k), false);
             break;
-        }
         }
     }
 
@@ -293,11 +282,7 @@ protected:
     {
         const WalkCase& c = GetParam();
         const wxString first = c.fault == Fault::kVanished ? kLongLossNotice : kDataTransferError;
-        if (c.transfer == Transfer::kRead) {
-            // A text answer without its key words keeps the old text quietly.
-            if (c.fault == Fault::kRefused && c.k <= kSlotExchanges && c.k % 2 == 1) return {};
-            return {first};
-        }
+        if (c.transfer == Transfer::kRead) return {first};
         // A lost Konfiguration step reports at once; the pager name then
         // fails at once and the run reports again.
         if (c.k == 131 && LosesLink(c.fault)) return {first, kDataTransferError};
@@ -310,8 +295,7 @@ protected:
         const WalkCase& c = GetParam();
         const size_t k = static_cast<size_t>(c.k);
         if (LosesLink(c.fault)) return CommandKWritten(c.fault) ? k : k - 1;
-        if (c.transfer == Transfer::kRead)  // only a refused text lets the read go on
-            return k <= kSlotExchanges && k % 2 == 1 ? kExchanges : k;
+        if (c.transfer == Transfer::kRead) return k;  // every refused read ends the run
         if (k <= kSlotExchanges) return k % 2 == 1 ? k + 1 : k;
         if (k == 131 || k == 133) return kExchanges;  // the run goes on
         return k;
@@ -340,10 +324,8 @@ protected:
         if (step < c.k) return true;
         if (step == c.k)  // a read without its answer changes nothing
             return c.transfer == Transfer::kWrite && FailedCommandApplied(c.fault);
-        if (c.fault == Fault::kRefused) {
-            if (c.transfer == Transfer::kRead) return c.k <= kSlotExchanges && c.k % 2 == 1;
-            return c.k == 131;  // a refused Konfiguration lets name and language go on
-        }
+        if (c.fault == Fault::kRefused)  // a refused Konfiguration lets name and language go on
+            return c.transfer == Transfer::kWrite && c.k == 131;
         return false;
     }
 
@@ -352,17 +334,11 @@ protected:
         const WalkCase& c = GetParam();
         const unsigned failedSlot =
             c.k <= kSlotExchanges ? static_cast<unsigned>((c.k - 1) / 2) : kSlotCount;
-        const bool textRefusedOnly = c.fault == Fault::kRefused && c.k <= kSlotExchanges && c.k % 2 == 1;
         for (unsigned slot = 0; slot < kSlotCount; ++slot) {
             const TransmitterRecord& record = g_transmitters[slot];
             bool newText = slot < failedSlot;
-            bool newAddress = slot < failedSlot;
-            if (textRefusedOnly) {
-                newText = slot != failedSlot;
-                newAddress = true;
-            } else if (slot == failedSlot) {
-                newText = c.k % 2 == 0;  // the text was read before the address failed
-            }
+            const bool newAddress = slot < failedSlot;
+            if (slot == failedSlot) newText = c.k % 2 == 0;  // the text was read before the address failed
             EXPECT_STREQ((newText ? NewText(slot) : OldText(slot)).c_str(), record.text) << "slot " << slot;
             uint8_t address[16];
             FillAddress(address, newAddress ? NewSeed(slot) : OldSeed(slot));

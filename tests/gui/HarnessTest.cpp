@@ -9,6 +9,7 @@
 
 #include <string>
 
+#include "tests/support/RealDialog.h"
 #include "tests/support/ToolkitLog.h"
 
 // The harness itself: an expected box is answered and checked.
@@ -30,6 +31,29 @@ TEST_F(GuiTest, UnexpectedBoxFailsInsteadOfHanging)
     wxMessageDialog box(nullptr, wxT("Surprise"), wxT("Notice"), wxOK);
     EXPECT_NONFATAL_FAILURE(box.ShowModal(), "unexpected modal dialog");
 }
+
+// A real box is shown by GTK and left as its user would; only one: the
+// guard against unexpected boxes still catches the next.
+class RealMessageBoxTest : public GuiTest, public ::testing::WithParamInterface<Dismissal> {};
+
+TEST_P(RealMessageBoxTest, OneBoxIsShownAndLeftTheGuardStays)
+{
+    RealMessageBox real(GetParam());
+    wxMessageDialog box(nullptr, wxT("Really?"), wxT("Notice"), wxYES_NO | wxNO_DEFAULT | wxICON_QUESTION);
+    EXPECT_EQ(wxID_CANCEL, box.ShowModal());
+    EXPECT_TRUE(real.Shown());
+    EXPECT_EQ("Really?", real.Text());
+    EXPECT_EQ("Notice", real.Title());
+    EXPECT_TRUE(real.Dismissed());
+
+    wxMessageDialog second(nullptr, wxT("Surprise"), wxT("Notice"), wxOK);
+    EXPECT_NONFATAL_FAILURE(second.ShowModal(), "unexpected modal dialog");
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, RealMessageBoxTest, ::testing::Values(Dismissal::kEscapeKey, Dismissal::kCloseBox),
+                         [](const ::testing::TestParamInfo<Dismissal>& info) {
+                             return std::string(info.param == Dismissal::kEscapeKey ? "EscapeKey" : "CloseBox");
+                         });
 
 // Inside RunInEventLoop a handler runs as in the program: a loop is active,
 // and events queued meanwhile are dispatched in a yield. A yield inside a

@@ -50,6 +50,7 @@ protected:
         }
         g_addressText = wxT("Tool name");
         frame->RefreshTransmitterPage();
+        frame->ShowPagerName();
         frame->WxRichTextRX->Clear();
 
         sim::SetLatencyMs(200);
@@ -60,9 +61,9 @@ protected:
 };
 
 // "Pager -> PC" stops at slot 0 with the link error: the reply came in as
-// the answer to ">LeseT:0" (no "Pos:", so the text stays), and the address
-// read got a reply or the text's late answer, neither an address. Nothing
-// of the table or the settings changes; the link stays up.
+// the answer to ">LeseT:0" (no "Pos:"), which fails the slot, so its
+// address is not asked for (the text's late answer would come in as that
+// answer). Nothing of the table or the settings changes; the link stays up.
 TEST_F(LateKeepAliveReplyTest, PagerToPcFailsAtTheFirstSlotAndChangesNothing)
 {
     ConnectThenDelayTheReplies();
@@ -71,7 +72,7 @@ TEST_F(LateKeepAliveReplyTest, PagerToPcFailsAtTheFirstSlotAndChangesNothing)
 
     wxTEST_DIALOG(Click(frame->WxButtonPagerPc), ExpectBox(kDataTransferError));
 
-    EXPECT_EQ((std::vector<std::string>{">LeseT:0", ">LeseA:0"}), sim::Commands());
+    EXPECT_EQ((std::vector<std::string>{">LeseT:0"}), sim::Commands());
     EXPECT_EQ(0, RxLog().rfind(std::string(kReply) + "\n", 0)) << RxLog();
     EXPECT_EQ(0, std::memcmp(before, g_transmitters, sizeof before)) << "the table changed";
     EXPECT_EQ(wxString(wxT("Tool name")), g_addressText);

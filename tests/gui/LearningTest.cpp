@@ -415,6 +415,9 @@ INSTANTIATE_TEST_SUITE_P(
         LearnReportCase{"OrdinaryAnswer", "Setze Debug uebernommen", false, {}, 0},
         // A report that ends after the digits is a transmitter of type 0.
         LearnReportCase{"DigitsWithoutType", "Sender empfangen Adresse:" + Hex(kReported), true, kReported, 0},
+        // 64 characters, so no NUL came: the type after the digits was cut off.
+        LearnReportCase{"FullReportTypeCutOff", std::string(7, 'w') + "Sender empfangen Adresse:" + Hex(kReported),
+                        false, {}, 0},
         LearnReportCase{"DigitsOneShort", "Sender empfangen Adresse:" + Hex(kReported).substr(0, 31), false,
                         {}, 0},
         LearnReportCase{"CutShort", "Sender empfangen Adresse:0A1B", false, {}, 0},

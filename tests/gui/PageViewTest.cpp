@@ -115,17 +115,24 @@ TEST_P(PageSwitchTest, ShowsTheNewPageKeepsTypedTextsAndComesBack)
 INSTANTIATE_TEST_SUITE_P(Pages, PageSwitchTest, ::testing::ValuesIn(kPages),
                          [](const ::testing::TestParamInfo<PageCase>& info) { return std::string(info.param.name); });
 
-TEST_F(PageViewTest, PageSwitchDiscardsAnUnstoredPagerName)
+// The switch stores the texts only; a typed pager name stays in its edit,
+// there and back.
+TEST_F(PageViewTest, PageSwitchKeepsAnUnstoredPagerNameInItsEdit)
 {
     MakeFrame();
     g_addressText = wxT("Stored");
-    frame->RefreshTransmitterPage();
+    frame->ShowPagerName();
     frame->WxEditPagername->SetValue(wxT("Typed"));
 
     Click(frame->WxRadioButton17B32);
 
     EXPECT_EQ("Stored", Utf8(g_addressText));
-    EXPECT_EQ("Stored", Utf8(frame->WxEditPagername->GetValue()));
+    EXPECT_EQ("Typed", Utf8(frame->WxEditPagername->GetValue()));
+
+    Click(frame->WxRadioButton1B16);
+
+    EXPECT_EQ("Stored", Utf8(g_addressText));
+    EXPECT_EQ("Typed", Utf8(frame->WxEditPagername->GetValue()));
 }
 
 TEST_F(PageViewTest, DeleteOnPageThreeFreesSlotFortyEightAndKeepsItsText)
@@ -304,7 +311,7 @@ TEST_F(PageViewTest, APagerNameLongerThanTheTypingLimitIsShownAndStoredWhole)
     const wxString longName = wxString::FromUTF8("Empfänger Haus Nord 2");
     ASSERT_GT(longName.length(), 14u);
     g_addressText = longName;
-    frame->RefreshTransmitterPage();
+    frame->ShowPagerName();
     EXPECT_EQ(longName, frame->WxEditPagername->GetValue());
 
     frame->StoreEditsToTable();
@@ -312,7 +319,7 @@ TEST_F(PageViewTest, APagerNameLongerThanTheTypingLimitIsShownAndStoredWhole)
 
     // Back to a short name, typing is limited to 14 again.
     g_addressText = wxT("Kurz");
-    frame->RefreshTransmitterPage();
+    frame->ShowPagerName();
     EXPECT_EQ("Kurz", Utf8(frame->WxEditPagername->GetValue()));
     frame->WxEditPagername->SetValue(wxEmptyString);
     frame->WxEditPagername->WriteText(wxString(wxT('n'), 15));

@@ -210,7 +210,7 @@ INSTANTIATE_TEST_SUITE_P(Firmware, PagerToPcVibrationTest, ::testing::Values(fal
                              return std::string(info.param ? "Old" : "New");
                          });
 
-// ---- Text answers of one slot: the run always goes on ----
+// ---- Text answers with both key words: the run goes on ----
 
 struct TextCase {
     const char* id;
@@ -242,8 +242,6 @@ TEST_P(PagerToPcTextTest, SlotTextFromAnswer)
 }
 
 const TextCase kTextCases[] = {
-    {"NoPosKeepsText", "Text:other\x03 Ende", "kept"},
-    {"NoEndeKeepsText", "Pos:12 Text:other\x03", "kept"},
     {"NoTextKeyEmpties", "Pos:12 Ende", ""},
     {"EtxBeforeTextEmpties", "Pos:12 \x03Text:other Ende", ""},
     {"NoEtxEmpties", "Pos:12 Text:other Ende", ""},
@@ -256,6 +254,69 @@ const TextCase kTextCases[] = {
 
 INSTANTIATE_TEST_SUITE_P(Answers, PagerToPcTextTest, ::testing::ValuesIn(kTextCases),
                          [](const ::testing::TestParamInfo<TextCase>& info) {
+                             return std::string(info.param.id);
+                         });
+
+// ---- A text answer without "Pos:" or "Ende" stops the run at its slot ----
+
+const wxString kOverwriteQuestion =
+    wxT("No data has been entered yet. Are you sure you want to overwrite the pager's memory?");
+
+struct TextStopCase {
+    const char* id;
+    std::string answer;
+};
+
+void PrintTo(const TextStopCase& c, std::ostream* os) { *os << c.id; }
+
+class PagerToPcTextStopTest : public PagerToPcTest, public ::testing::WithParamInterface<TextStopCase> {};
+
+// Slot 7's text answer cannot be used: one link-error box, its address is
+// not asked for, slot 7 and the later ones keep their old content, no
+// settings are read, and the table does not count as read. The next
+// "PC -> Pager" asks first; No leaves the pager's slot 7 as it is.
+TEST_P(PagerToPcTextStopTest, StopsAtSlot7AndTheNextWriteAsks)
+{
+    Connect();
+    ASSERT_EQ(0, g_dataEntered);
+    const wxString nameBefore = g_addressText;
+    sim::SetReplacement(">LeseT:7", GetParam().answer);
+    std::vector<std::string> sentAtBox;
+    wxTEST_DIALOG(Click(frame->WxButtonPagerPc),
+                  ExpectBox(kDataTransferError).WhileShown([&] { sentAtBox = sim::Commands(); }));
+
+    std::vector<std::string> expected = SlotCommands(7);
+    expected.push_back(">LeseT:7");
+    EXPECT_EQ(expected, sim::Commands());
+    EXPECT_EQ(expected, sentAtBox);
+    for (unsigned i = 0; i < 7; ++i) ExpectSlotFromPager(i);
+    for (unsigned i = 7; i < 64; ++i) ExpectSlotOld(i, true);
+    EXPECT_EQ(nameBefore, g_addressText);
+    EXPECT_FALSE(frame->WxCheckBoxBatteriespannung->GetValue());
+    EXPECT_EQ(0, g_dataEntered);
+    EXPECT_TRUE(sim::HandleOpen());
+    ExpectRunEnded();
+
+    const sim::Memory pager = sim::GetMemory();
+    ASSERT_NE(pager.slots[7].text, TableText(7));
+    sim::ClearRecord();
+    wxTEST_DIALOG(Click(frame->WxButtonPcPager),
+                  ExpectBox(kOverwriteQuestion, wxT("Notice"), wxID_NO));
+    EXPECT_TRUE(sim::Commands().empty());
+    EXPECT_EQ(pager.slots[7].text, sim::GetMemory().slots[7].text);
+    ExpectSamePagerData(pager, sim::GetMemory());
+}
+
+const TextStopCase kTextStopCases[] = {
+    {"NoPos", "Text:other\x03 Ende"},
+    {"NoEnde", "Pos:7 Text:other\x03"},
+    {"NeitherKeyWord", "Text:other\x03"},
+    // What a learn report that came in place of the answer looks like.
+    {"LearnReport", "Sender empfangen Adresse:" + std::string(32, 'A') + "L"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Answers, PagerToPcTextStopTest, ::testing::ValuesIn(kTextStopCases),
+                         [](const ::testing::TestParamInfo<TextStopCase>& info) {
                              return std::string(info.param.id);
                          });
 
@@ -304,6 +365,8 @@ const AddressCase kAddressCases[] = {
     {"EtxAtEnd", "Pos:10 Ende\x03"},
     {"NoPos", "Ende\x03" + kHex32 + "X"},
     {"NoEnde", "Pos:10 \x03" + kHex32 + "X"},
+    // 64 characters, so no NUL came: the type after the digits was cut off.
+    {"FullReportTypeCutOff", std::string(20, 'w') + "Pos:10 Ende\x03" + kHex32},
 };
 
 INSTANTIATE_TEST_SUITE_P(Answers, PagerToPcStopTest, ::testing::ValuesIn(kAddressCases),

@@ -22,6 +22,7 @@
 
 #include "data/Cp1252.h"
 #include "data/State.h"
+#include "tests/support/RealDialog.h"
 
 namespace {
 
@@ -137,7 +138,11 @@ protected:
     }
 
     // The table and pager name as the program holds them, shown.
-    void ShowTable() { frame->RefreshTransmitterPage(); }
+    void ShowTable()
+    {
+        frame->RefreshTransmitterPage();
+        frame->ShowPagerName();
+    }
 
     // Clicks "PC -> Pager" with an empty record.
     void Transfer()
@@ -320,8 +325,11 @@ INSTANTIATE_TEST_SUITE_P(
                       EVibrationCase{1, 8, 0, true, false, "009"},
                       EVibrationCase{19, 0x0F, 1, false, false, "010"}));  // boxes always
 
-// No to the question: nothing is sent, nothing changes, the keep-alive runs.
-TEST_F(PcToPagerTest, OverwriteQuestionNoLeavesEverythingAsItWas)
+// No to the question, or any answer but Yes: nothing is sent, nothing
+// changes, the keep-alive runs.
+class PcToPagerDeclineTest : public PcToPagerTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(PcToPagerDeclineTest, OverwriteQuestionLeavesEverythingAsItWas)
 {
     Connect();
     ASSERT_EQ(0, g_dataEntered);
@@ -331,7 +339,7 @@ TEST_F(PcToPagerTest, OverwriteQuestionNoLeavesEverythingAsItWas)
     frame->tmrPoll->Stop();
     const uint8_t eVibration = g_eVibration;
 
-    wxTEST_DIALOG(Transfer(), ExpectOverwriteQuestion(wxID_NO));
+    wxTEST_DIALOG(Transfer(), ExpectOverwriteQuestion(GetParam()));
 
     EXPECT_TRUE(sim::Commands().empty());
     EXPECT_EQ(0, sim::PollCount());
@@ -343,6 +351,53 @@ TEST_F(PcToPagerTest, OverwriteQuestionNoLeavesEverythingAsItWas)
     EXPECT_TRUE(frame->WxChoiceSummer->IsShown());
     EXPECT_TRUE(frame->tmrPoll->IsRunning());
 }
+
+INSTANTIATE_TEST_SUITE_P(Answers, PcToPagerDeclineTest, ::testing::Values(wxID_NO, wxID_CANCEL),
+                         [](const ::testing::TestParamInfo<int>& info) {
+                             return std::string(info.param == wxID_NO ? "No" : "Cancel");
+                         });
+
+// The question as GTK shows it, left with Escape or its close box: both
+// decline as No does. The pager holds data of its own that the empty table
+// would overwrite.
+class PcToPagerLeaveQuestionTest : public PcToPagerTest, public ::testing::WithParamInterface<Dismissal> {};
+
+TEST_P(PcToPagerLeaveQuestionTest, LeavingTheShownQuestionWritesNothing)
+{
+    sim::Slot& own = sim::GetMemory().slots[7];
+    own.text = "Pager's own";
+    FillAddress(own.address, 0x77);
+    own.type = 'P';
+    sim::GetMemory().name = "Im Pager";
+    Connect();
+    ASSERT_EQ(0, g_dataEntered);
+    const sim::Memory pager = sim::GetMemory();
+    ShowOnScreen();
+    frame->tmrPoll->Stop();
+    sim::ClearRecord();
+
+    {
+        RealMessageBox question(GetParam());
+        RunInEventLoop([&] { Click(frame->WxButtonPcPager); });
+        ASSERT_TRUE(question.Shown());
+        EXPECT_EQ(std::string(kOverwriteQuestion.utf8_str()), question.Text());
+        EXPECT_EQ("Notice", question.Title());
+        EXPECT_TRUE(question.Dismissed());
+    }
+
+    EXPECT_TRUE(sim::WrittenReports().empty());
+    ExpectSamePagerData(pager, sim::GetMemory());
+    EXPECT_TRUE(frame->tmrPoll->IsRunning());
+    EXPECT_TRUE(frame->WxButtonPcPager->IsEnabled());
+    EXPECT_TRUE(frame->WxEditT[0]->IsEnabled());
+    EXPECT_EQ(0, frame->WxGaugeDaten->GetValue());
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, PcToPagerLeaveQuestionTest,
+                         ::testing::Values(Dismissal::kEscapeKey, Dismissal::kCloseBox),
+                         [](const ::testing::TestParamInfo<Dismissal>& info) {
+                             return std::string(info.param == Dismissal::kEscapeKey ? "EscapeKey" : "CloseBox");
+                         });
 
 TEST_F(PcToPagerTest, OverwriteQuestionYesWritesThePager)
 {

@@ -114,6 +114,7 @@ protected:
         frame->WxChoiceSummer->SetSelection((frame->WxChoiceSummer->GetSelection() + 1) % 3);
         frame->WxChoiceSprache->SetSelection(1 - frame->WxChoiceSprache->GetSelection());
         frame->RefreshTransmitterPage();
+        frame->ShowPagerName();
     }
 
     // "Pager -> PC": no box (the harness fails on any), all 133 commands.

@@ -363,23 +363,23 @@ TEST_F(SettingsTest, FirstReadUnansweredAtStartStillStartsKeepAlive)
     EXPECT_TRUE(frame->tmrReconnect->IsRunning());
 }
 
-// The same on a reconnect: the pager-name edit is refilled from the stored
-// name although the read failed, so typing that was not stored is gone.
-TEST_F(SettingsTest, FirstReadUnansweredOnReconnectStillRefreshes)
+// The same on a reconnect: the read brought no name, so a name typed and
+// not stored yet stays in the edit, and the stored one stays too.
+TEST_F(SettingsTest, FirstReadUnansweredOnReconnectKeepsATypedName)
 {
     MakeConnectedFrame();
     sim::Unplug();
     Tick(frame->tmrPoll);
     sim::Plug();
     g_addressText = wxT("Stored");
-    frame->WxEditPagername->ChangeValue(wxT("typed, not stored"));
+    frame->WxEditPagername->ChangeValue(wxT("not stored"));
     sim::ClearRecord();
     sim::SetSilentFromCommand(2);
 
     wxTEST_DIALOG(Tick(frame->tmrReconnect), ExpectBox(kDataTransferError));
 
     EXPECT_EQ((std::vector<std::string>{">@", ">List Adresstext"}), sim::Commands());
-    EXPECT_EQ(wxString(wxT("Stored")), frame->WxEditPagername->GetValue());
+    EXPECT_EQ(wxString(wxT("not stored")), frame->WxEditPagername->GetValue());
     EXPECT_EQ(wxString(wxT("Stored")), g_addressText);
 }
 

@@ -1,5 +1,8 @@
 // Texts typed into the rows and not stored yet survive every refresh that
 // brings no new slot data: a reconnect's settings read and a learn report.
+// A pager name typed and not stored yet survives every refresh that brings
+// no new name, a page switch included; a name the pager has just given is
+// never overwritten by the edit's older one.
 #include "tests/support/GuiTest.h"
 
 #include <cstdio>
@@ -117,6 +120,26 @@ INSTANTIATE_TEST_SUITE_P(Ways, TypingKeptReconnectTest,
                              return name.str();
                          });
 
+// ---- A page switch brings no name ----
+
+TEST_F(TypingKeptTest, TypedNameSurvivesPageThreeAndBackAndIsWritten)
+{
+    sim::GetMemory().name = "Im Pager";
+    MakeConnectedFrame();
+    ASSERT_EQ(wxT("Im Pager"), frame->WxEditPagername->GetValue());
+    ASSERT_TRUE(frame->WxRadioButton33B48->IsShown());
+    frame->WxEditPagername->ChangeValue(wxT("Getippt"));
+
+    Click(frame->WxRadioButton33B48);
+    EXPECT_EQ(wxT("Getippt"), frame->WxEditPagername->GetValue());
+    Click(frame->WxRadioButton1B16);
+    EXPECT_EQ(wxT("Getippt"), frame->WxEditPagername->GetValue());
+
+    WriteToPager(true);
+    EXPECT_EQ("Getippt", sim::GetMemory().name);
+    EXPECT_EQ(wxT("Getippt"), frame->WxEditPagername->GetValue());
+}
+
 // ---- A learn report stores the edits before the page is redrawn ----
 
 class TypingKeptLearnTest : public TypingKeptTest, public ::testing::WithParamInterface<bool> {};
@@ -207,6 +230,87 @@ TEST_F(TypingKeptTest, LearnReportDuringPagerToPcKeepsWhatWasRead)
     for (unsigned slot = 0; slot < kSlotCount; ++slot)
         EXPECT_EQ("Pager " + std::to_string(slot), std::string(g_transmitters[slot].text)) << "slot " << slot;
     EXPECT_EQ(wxT("Pager 0"), frame->WxEditT[0]->GetValue());
+}
+
+// A learn report that comes in the yield after "Pager -> PC" has read the
+// pager name: neither the rows, which still show the table from before the
+// run, nor the name edit, which still shows the name from before, may go
+// over what the run has read. Texts, addresses and name are the pager's
+// (the learned slot's address excepted), in the table and on the screen.
+TEST_F(TypingKeptTest, LearnReportAfterPagerToPcReadTheNameKeepsWhatWasRead)
+{
+    sim::Memory& pager = sim::GetMemory();
+    pager.name = "Im Pager";
+    for (unsigned slot = 0; slot < kSlotCount; ++slot) {
+        pager.slots[slot].text = "Pager " + std::to_string(slot);
+        FillAddress(pager.slots[slot].address, static_cast<uint8_t>(slot));
+        pager.slots[slot].type = 'P';
+    }
+    MakeConnectedFrame();
+    ASSERT_EQ(wxT("Im Pager"), frame->WxEditPagername->GetValue());
+    Click(frame->WxButtonL[1]);
+    ASSERT_TRUE(frame->tmrLearn->IsRunning());
+    // The countdown goes by the test's ticks alone: the run's yields would
+    // let the timer tick on its own, and on a slow machine run it out.
+    frame->tmrLearn->Start(24 * 3600 * 1000);
+    frame->WxEditT[0]->ChangeValue(wxT("vorher"));
+    pager.name = "Neu im Pager";
+    uint8_t learned[16];
+    FillAddress(learned, 0x90);
+    sim::SetOnCommand([&](const std::string& command) {
+        if (command != ">List Adresstext") return;
+        // In the next yield, once the name's answer is read.
+        wxTheApp->CallAfter([&] {
+            sim::QueueReport(sim::LearnReport(learned, 'L'));
+            Tick(frame->tmrLearn);
+        });
+    });
+
+    RunInEventLoop([&] { Click(frame->WxButtonPagerPc); });
+    sim::SetOnCommand(nullptr);
+
+    ASSERT_FALSE(frame->tmrLearn->IsRunning()) << "the report was not handled";
+    for (unsigned slot = 0; slot < kSlotCount; ++slot) {
+        const TransmitterRecord& record = g_transmitters[slot];
+        EXPECT_EQ(pager.slots[slot].text, std::string(record.text)) << "slot " << slot;
+        const uint8_t* address = slot == 1 ? learned : pager.slots[slot].address;
+        EXPECT_EQ(0, std::memcmp(address, record.address, 16)) << "slot " << slot;
+        EXPECT_EQ(slot == 1 ? 'L' : 'P', record.type) << "slot " << slot;
+    }
+    for (int row = 0; row < kRowCount; ++row)
+        EXPECT_EQ(FromCp1252(pager.slots[row].text), frame->WxEditT[row]->GetValue()) << "row " << row + 1;
+    EXPECT_EQ(wxT("Neu im Pager"), g_addressText);
+    EXPECT_EQ(wxT("Neu im Pager"), frame->WxEditPagername->GetValue());
+}
+
+// A learn report while the box of a settings read is up: the read has just
+// taken the pager's new name, which the edit does not show yet.
+TEST_F(TypingKeptTest, LearnReportInsideTheSettingsReadsBoxKeepsTheNewName)
+{
+    sim::GetMemory().name = "Im Pager";
+    MakeConnectedFrame();
+    Click(frame->WxButtonL[0]);
+    ASSERT_TRUE(frame->tmrLearn->IsRunning());
+    Tick(frame->tmrLearn, 2);
+    sim::Unplug();
+    Tick(frame->tmrPoll);
+    ASSERT_EQ(nullptr, g_dev);
+    sim::GetMemory().name = "Neu im Pager";
+    sim::Plug();
+    sim::SetReplacement(">List Sprache", "Language:1");
+    uint8_t learned[16];
+    FillAddress(learned, 0x91);
+
+    wxTEST_DIALOG(Tick(frame->tmrReconnect), ExpectBox(kDataTransferError).WhileShown([&] {
+        sim::QueueReport(sim::LearnReport(learned, 'L'));
+        Tick(frame->tmrLearn);
+    }));
+
+    ASSERT_NE(nullptr, g_dev);
+    ASSERT_FALSE(frame->tmrLearn->IsRunning()) << "the report was not handled";
+    EXPECT_EQ(0, std::memcmp(learned, g_transmitters[0].address, 16));
+    EXPECT_EQ(wxT("Neu im Pager"), g_addressText);
+    EXPECT_EQ(wxT("Neu im Pager"), frame->WxEditPagername->GetValue());
 }
 
 // A learn report while the box of a file read that stopped at an unknown

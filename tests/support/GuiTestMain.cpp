@@ -9,9 +9,12 @@
 #include <wx/modalhook.h>
 
 #include "app/KalvorinFrmApp.h"
+#include "tests/support/RealDialog.h"
 #include "tests/support/ToolkitLog.h"
 
 namespace {
+
+int g_dialogsLetThrough = 0;
 
 class TestApp : public KalvorinFrmApp {
 public:
@@ -26,11 +29,15 @@ void FailOnAssert(const wxString& file, int line, const wxString& func, const wx
 }
 
 // Registered first, so it sees a dialog only when no expectation of
-// wxTEST_DIALOG took it.
+// wxTEST_DIALOG took it. A test that shows a real dialog lets it through.
 class UnexpectedDialogGuard : public wxModalDialogHook {
 protected:
     int Enter(wxDialog* dialog) override
     {
+        if (g_dialogsLetThrough > 0) {
+            --g_dialogsLetThrough;
+            return wxID_NONE;
+        }
         ADD_FAILURE() << "unexpected modal dialog: " << dialog->GetTitle().utf8_str();
         return wxID_CANCEL;
     }
@@ -38,6 +45,9 @@ protected:
 };
 
 }  // namespace
+
+void LetModalDialogsThrough(int count) { g_dialogsLetThrough = count; }
+int ModalDialogsStillLetThrough() { return g_dialogsLetThrough; }
 
 int main(int argc, char** argv)
 {

@@ -369,8 +369,19 @@ TEST(LearnReport, RefusesReportsWithoutBothKeyWordsOrTooShort)
 // Both readers take the 32 digits and then the type: the character after
 // them, or 0 when the text ends there, which is how a slot of type 0 comes
 // back (its NUL ends the answer). With fewer than 32 characters nothing is
-// read and nothing written. A NUL ends the text whatever follows it.
+// read and nothing written. A NUL ends the text whatever follows it. A text
+// of 64 characters filled the report without a NUL: if it ends right after
+// the digits, its type was cut off, and that fails as a short one does.
 using AddressReader = bool (*)(const char*, uint8_t*, uint8_t*);
+
+// `text` with filler (no colon, no 0x03, no key word) put in front until it
+// is `length` characters long; 0 leaves it as it is.
+string PaddedTo(const string& text, size_t length)
+{
+    if (length == 0) return text;
+    EXPECT_LE(text.size(), length);
+    return string(length - text.size(), 'w') + text;
+}
 
 void CheckTypeRule(AddressReader reader, const string& head)
 {
@@ -386,16 +397,23 @@ void CheckTypeRule(AddressReader reader, const string& head)
     };
     for (const Digits& v : variants) {
         ASSERT_EQ(v.digits.size(), 32u);
-        struct Case { const char* name; string tail; size_t digits; bool read; uint8_t type; } cases[] = {
-            {"32 and the end", "", 32, true, 0},
-            {"32 and A", "A", 32, true, 'A'},
-            {"32 and A and more", "A Ende\r\n", 32, true, 'A'},
-            {"32, a NUL, then bait", string("\0" "A", 2), 32, true, 0},
-            {"31 and the end", "", 31, false, 0},
-            {"31, a NUL, then bait", string("\0" "FA", 3), 31, false, 0},
+        // length: the whole text, tail included, padded in front to so many
+        // bytes (0: as it stands).
+        struct Case { const char* name; string tail; size_t digits; size_t length; bool read; uint8_t type; } cases[] = {
+            {"32 and the end", "", 32, 0, true, 0},
+            {"32 and A", "A", 32, 0, true, 'A'},
+            {"32 and A and more", "A Ende\r\n", 32, 0, true, 'A'},
+            {"32, a NUL, then bait", string("\0" "A", 2), 32, 0, true, 0},
+            {"31 and the end", "", 31, 0, false, 0},
+            {"31, a NUL, then bait", string("\0" "FA", 3), 31, 0, false, 0},
+            {"32 and the end, 63 in all", "", 32, 63, true, 0},
+            {"32 and the end, 64 in all: type cut off", "", 32, 64, false, 0},
+            {"32 and A, 64 in all", "A", 32, 64, true, 'A'},
+            {"32 and the end, a NUL as the 64th byte, then bait", string("\0" "A", 2), 32, 65, true, 0},
         };
         for (const Case& c : cases) {
-            const string text = head + v.digits.substr(0, c.digits) + c.tail;
+            const size_t front = c.length ? c.length - c.tail.size() : 0;
+            const string text = PaddedTo(head + v.digits.substr(0, c.digits), front) + c.tail;
             SCOPED_TRACE(string(v.name) + ", " + c.name);
             const Answer answer(text);
             uint8_t address[16];
