@@ -22,6 +22,7 @@
 #include <wx/weakref.h>
 
 #include "data/Cp1252.h"
+#include "data/PagFormat.h"
 #include "data/SettingsBits.h"
 #include "data/State.h"
 
@@ -165,6 +166,7 @@ protected:
         frame->WxCheckBoxAnbleiben->SetValue(false);
         frame->WxChoiceSprache->SetSelection(0);
         frame->RefreshTransmitterPage();
+        frame->ShowPagerName();
         frame->WxEditT[0]->SetValue(wxT("getippt"));
         frame->WxEditPagername->SetValue(wxT("Getippt"));
     }
@@ -312,6 +314,7 @@ TEST_F(PagFilesTest, SaveThenOpenRestoresEverything)
     frame->WxCheckBoxAnbleiben->SetValue(true);
     frame->WxChoiceSprache->SetSelection(1);
     frame->RefreshTransmitterPage();
+    frame->ShowPagerName();
 
     TransmitterRecord saved[kSlotCount];
     std::memcpy(saved, g_transmitters, sizeof saved);
@@ -334,6 +337,7 @@ TEST_F(PagFilesTest, SaveThenOpenRestoresEverything)
     frame->WxCheckBoxAnbleiben->SetValue(false);
     frame->WxChoiceSprache->SetSelection(0);
     frame->RefreshTransmitterPage();
+    frame->ShowPagerName();
 
     Open(path);
 
@@ -369,6 +373,7 @@ TEST_F(PagFilesTest, WhatCannotBeWrittenAsItIsReadsBackAsTheNearestValue)
     g_addressText = FromCp1252(name);
     frame->WxChoiceSprache->SetSelection(1);
     frame->RefreshTransmitterPage();
+    frame->ShowPagerName();
     ASSERT_EQ(600u, frame->WxEditPagername->GetValue().length());
 
     const std::string path = PathOf("lf.pag");
@@ -398,6 +403,7 @@ TEST_F(PagFilesTest, WhatCannotBeWrittenAsItIsReadsBackAsTheNearestValue)
     frame->WxCheckBoxLadeEmpfang->SetValue(false);
     frame->WxChoiceSprache->SetSelection(0);
     frame->RefreshTransmitterPage();
+    frame->ShowPagerName();
 
     Open(path);  // no abort box
 
@@ -590,7 +596,11 @@ TEST_P(PagOpenTest, OpensFile)
     EXPECT_EQ(c.arms ? 1 : 0, g_dataEntered);
     // The page was refreshed: untyped, it shows the table.
     EXPECT_EQ(FromCp1252(std::string(g_transmitters[0].text)), frame->WxEditT[0]->GetValue());
-    EXPECT_EQ(g_addressText, frame->WxEditPagername->GetValue());
+    // A name from the file replaces the typed one; without one the typing stays.
+    if (pag::ReadBytes(c.file, kSlotCount).pagerName)
+        EXPECT_EQ(g_addressText, frame->WxEditPagername->GetValue());
+    else
+        EXPECT_EQ(wxT("Getippt"), frame->WxEditPagername->GetValue());
     c.check(frame, RxLog());
 }
 
