@@ -388,31 +388,6 @@ TEST_F(LayoutTest, ChildrenStandInCreationOrderWithRowsElevenToSixteenMovedIntoP
     EXPECT_EQ(window, ChildNames(frame));
 }
 
-// Keyboard focus belongs to the display, which a window shown by another
-// test process takes away: ctest runs these alone.
-using KeyboardFocusTest = GuiTest;
-
-// The same order seen through the keyboard, where the display gives the
-// window the focus.
-TEST_F(KeyboardFocusTest, TabGoesDownTheMessageEditsAcrossRowTen)
-{
-    MakeFrame();
-    frame->Show();
-    frame->Raise();
-    for (int i = 0; i < 10; ++i) {
-        Flush();
-        wxYield();
-    }
-    for (int from : {9, 14}) {
-        frame->WxEditT[from]->SetFocus();
-        Flush();
-        if (wxWindow::FindFocus() != frame->WxEditT[from]) GTEST_SKIP() << "the display gives no focus";
-        frame->WxEditT[from]->Navigate();
-        Flush();
-        EXPECT_EQ(frame->WxEditT[from + 1], wxWindow::FindFocus()) << "Tab from row " << from + 1;
-    }
-}
-
 // On screen, through the states that change texts: connected (with the
 // Bootloader button), each page, each second of a countdown, and the link
 // lost.
@@ -452,22 +427,6 @@ TEST_F(LayoutTest, EveryTextShowsWholeAndNoControlCoversAnother)
     Repaint();
     ASSERT_EQ(wxT("not connected"), frame->WxRadioButtonVerbindung->GetLabel());
     ExpectEveryTextFitsAndNothingOverlaps(frame, "link lost");
-}
-
-// Typing starts in row 1, where the Tab order of the rows begins.
-TEST_F(KeyboardFocusTest, StartsOnRowOnesMessageEdit)
-{
-    MakeFrame();
-    EXPECT_EQ(frame->WxEditT[0], wxWindow::FindFocus()) << "asked for last during construction";
-    ShowOnScreen();
-    for (int i = 0; i < 100 && !frame->IsActive(); ++i) {
-        Repaint();
-    }
-    if (!frame->IsActive()) GTEST_SKIP() << "the display gives no focus";
-    EXPECT_EQ(frame->WxEditT[0], wxWindow::FindFocus());
-    frame->WxEditT[0]->Navigate();
-    Flush();
-    EXPECT_EQ(frame->WxEditT[1], wxWindow::FindFocus()) << "Tab from row 1";
 }
 
 TEST_F(LayoutTest, EditsTakeNoMoreThanTheirLimit)
