@@ -316,10 +316,10 @@ void KalvorinFrm::CreateGUIControls()
         std::memset(record.text, 0, g_textLength < sizeof record.text ? g_textLength : sizeof record.text);
     }
 
-    // Files and transfers need a pager.
+    // Files and transfers need a pager. The gauge takes no input and stays
+    // enabled: GTK draws no fill in a disabled progress bar.
     for (wxWindow* window : {static_cast<wxWindow*>(WxButtonOeffnen), static_cast<wxWindow*>(WxButtonSpeichern),
-                             static_cast<wxWindow*>(WxButtonPagerPc), static_cast<wxWindow*>(WxButtonPcPager),
-                             static_cast<wxWindow*>(WxGaugeDaten)})
+                             static_cast<wxWindow*>(WxButtonPagerPc), static_cast<wxWindow*>(WxButtonPcPager)})
         window->Enable(false);
 
     // Rows 11 to 16 were created bottom up; Tab must still go down the rows.
@@ -378,10 +378,10 @@ void KalvorinFrm::EnableControls(bool on)
           static_cast<wxWindow*>(WxCheckBoxLadeEmpfang), static_cast<wxWindow*>(WxCheckBoxAnbleiben),
           static_cast<wxWindow*>(WxEditPagername), static_cast<wxWindow*>(WxButtonOeffnen),
           static_cast<wxWindow*>(WxButtonSpeichern), static_cast<wxWindow*>(WxButtonPagerPc),
-          static_cast<wxWindow*>(WxButtonPcPager), static_cast<wxWindow*>(WxGaugeDaten),
-          static_cast<wxWindow*>(WxChoiceSummer), static_cast<wxWindow*>(WxChoiceSprache),
-          static_cast<wxWindow*>(WxRadioButton1B16), static_cast<wxWindow*>(WxRadioButton17B32),
-          static_cast<wxWindow*>(WxRadioButton33B48), static_cast<wxWindow*>(WxRadioButton49B64)})
+          static_cast<wxWindow*>(WxButtonPcPager), static_cast<wxWindow*>(WxChoiceSummer),
+          static_cast<wxWindow*>(WxChoiceSprache), static_cast<wxWindow*>(WxRadioButton1B16),
+          static_cast<wxWindow*>(WxRadioButton17B32), static_cast<wxWindow*>(WxRadioButton33B48),
+          static_cast<wxWindow*>(WxRadioButton49B64)})
         window->Enable(on);
     for (wxButton* button : WxButtonL) button->Enable(on);
     for (wxButton* button : WxButtonE) button->Enable(on);

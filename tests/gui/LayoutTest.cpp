@@ -56,7 +56,8 @@ const ControlCase kControls[] = {
     {1635, "WxChoiceSprache", 1005, {7, 213}, {145, 21}, nullptr, true, false, {145, 24}},
     {1020, "WxStaticText4", 1, {8, 411}, kDefault, "Data handling", true, true},
     {1014, "panel", 1, {8, 428}, {185, 121}, nullptr, true, true},
-    {1015, "WxGaugeDaten", 1014, {8, 24}, {166, 17}, nullptr, true, false},
+    // Takes no input; disabled, GTK would draw it without its fill.
+    {1015, "WxGaugeDaten", 1014, {8, 24}, {166, 17}, nullptr, true, true},
     {1016, "WxButtonPagerPc", 1014, {8, 48}, {83, 25}, "Pager -> PC", true, false},
     {1017, "WxButtonPcPager", 1014, {96, 48}, {83, 25}, "PC -> Pager", true, false},
     {1018, "WxButtonOeffnen", 1014, {8, 80}, {83, 25}, "Open file", true, false},
@@ -473,8 +474,8 @@ TEST_F(LayoutTest, EnableControlsSwitchesTheWorkingControlsAndOnlyThem)
                                      frame->WxCheckBoxLadeEmpfang,      frame->WxCheckBoxAnbleiben,
                                      frame->WxEditPagername,            frame->WxButtonOeffnen,
                                      frame->WxButtonSpeichern,          frame->WxButtonPagerPc,
-                                     frame->WxButtonPcPager,            frame->WxGaugeDaten,
-                                     frame->WxChoiceSprache,            frame->WxRadioButton1B16,
+                                     frame->WxButtonPcPager,            frame->WxChoiceSprache,
+                                     frame->WxRadioButton1B16,
                                      frame->WxRadioButton17B32,         frame->WxRadioButton33B48,
                                      frame->WxRadioButton49B64};
     for (int row = 0; row < kRowCount; ++row) {
@@ -500,6 +501,8 @@ TEST_F(LayoutTest, EnableControlsSwitchesTheWorkingControlsAndOnlyThem)
     frame->EnableControls(false);
     for (wxWindow* window : listed) EXPECT_FALSE(window->IsThisEnabled()) << Utf8(window->GetName());
     EXPECT_FALSE(frame->WxChoiceSummer->IsShown());
+    // The gauge shows the run, so it stays enabled.
+    EXPECT_TRUE(frame->WxGaugeDaten->IsThisEnabled());
 
     frame->EnableControls(true);
     for (size_t i = 0; i < listed.size(); ++i) {

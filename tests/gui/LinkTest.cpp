@@ -32,7 +32,7 @@ std::vector<uint8_t> Report(const std::string& text, const std::vector<uint8_t>&
 // The controls that need a pager, as the window shows them.
 struct PagerControls {
     bool settingsEnabled;   // the check boxes, language, pager name
-    bool dataEnabled;       // file and transfer buttons, gauge
+    bool dataEnabled;       // file and transfer buttons
     bool buzzerEnabled;
     bool buzzerShown;
 };
@@ -49,13 +49,13 @@ PagerControls ReadPagerControls(KalvorinFrm* f)
                             f->WxCheckBoxAnbleiben->IsEnabled() || f->WxChoiceSprache->IsEnabled() ||
                             f->WxEditPagername->IsEnabled();
     const bool data = f->WxButtonOeffnen->IsEnabled() && f->WxButtonSpeichern->IsEnabled() &&
-                      f->WxButtonPagerPc->IsEnabled() && f->WxButtonPcPager->IsEnabled() &&
-                      f->WxGaugeDaten->IsEnabled();
+                      f->WxButtonPagerPc->IsEnabled() && f->WxButtonPcPager->IsEnabled();
     const bool anyData = f->WxButtonOeffnen->IsEnabled() || f->WxButtonSpeichern->IsEnabled() ||
-                         f->WxButtonPagerPc->IsEnabled() || f->WxButtonPcPager->IsEnabled() ||
-                         f->WxGaugeDaten->IsEnabled();
+                         f->WxButtonPagerPc->IsEnabled() || f->WxButtonPcPager->IsEnabled();
     EXPECT_EQ(settings, anySetting) << "settings controls switched unevenly";
     EXPECT_EQ(data, anyData) << "file and transfer controls switched unevenly";
+    // It takes no input, and GTK draws no fill in a disabled bar.
+    EXPECT_TRUE(f->WxGaugeDaten->IsEnabled()) << "the gauge was disabled";
     return {settings, data, f->WxChoiceSummer->IsEnabled(), f->WxChoiceSummer->IsShown()};
 }
 
