@@ -177,7 +177,8 @@ void KalvorinFrm::QueryFirmwareVersion()
         window->Show(true);
     }
     EnableAll({WxChoiceSummer, WxChoiceSprache}, true);
-    ShowAll({WxRadioButton33B48, WxRadioButton49B64}, true);
+    // Shown too: a loss found in an exchange hid it.
+    ShowAll({WxChoiceSummer, WxRadioButton33B48, WxRadioButton49B64}, true);
 }
 
 void KalvorinFrm::ShowLinkError()
