@@ -78,7 +78,7 @@ void KalvorinFrm::SwitchControlsForLoss(bool inExchange)
     EnableAll({WxCheckBoxBatteriespannung, WxCheckBoxVibrationsmotor, WxCheckBoxLEDS,
                WxCheckBoxLadeEmpfang, WxCheckBoxAnbleiben, WxChoiceSummer, WxChoiceSprache,
                WxEditPagername, WxButtonOeffnen, WxButtonSpeichern, WxButtonPagerPc,
-               WxButtonPcPager, WxGaugeDaten},
+               WxButtonPcPager},
               false);
     // Found in an exchange the buzzer choice goes out of sight, as during a
     // transfer; found by the keep-alive it stays visible.
@@ -99,7 +99,7 @@ bool KalvorinFrm::TryOpenPager()
     SetConnectionStatus(1);
     EnableAll({WxCheckBoxBatteriespannung, WxCheckBoxVibrationsmotor, WxCheckBoxLEDS,
                WxCheckBoxLadeEmpfang, WxChoiceSprache, WxEditPagername, WxButtonOeffnen,
-               WxButtonSpeichern, WxButtonPagerPc, WxButtonPcPager, WxGaugeDaten},
+               WxButtonSpeichern, WxButtonPagerPc, WxButtonPcPager},
               true);
     return true;
 }
@@ -177,7 +177,8 @@ void KalvorinFrm::QueryFirmwareVersion()
         window->Show(true);
     }
     EnableAll({WxChoiceSummer, WxChoiceSprache}, true);
-    ShowAll({WxRadioButton33B48, WxRadioButton49B64}, true);
+    // Shown too: a loss found in an exchange hid it.
+    ShowAll({WxChoiceSummer, WxRadioButton33B48, WxRadioButton49B64}, true);
 }
 
 void KalvorinFrm::ShowLinkError()
@@ -217,8 +218,7 @@ void KalvorinFrm::OnBootloaderClick(wxCommandEvent&)
     g_dev = nullptr;
     EnableAll({WxCheckBoxBatteriespannung, WxCheckBoxVibrationsmotor, WxCheckBoxLEDS,
                WxCheckBoxLadeEmpfang, WxCheckBoxAnbleiben, WxChoiceSprache, WxEditPagername,
-               WxButtonOeffnen, WxButtonSpeichern, WxButtonPagerPc, WxButtonPcPager,
-               WxGaugeDaten},
+               WxButtonOeffnen, WxButtonSpeichern, WxButtonPagerPc, WxButtonPcPager},
               false);
     SetConnectionStatus(0);
 }

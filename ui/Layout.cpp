@@ -16,6 +16,10 @@
 
 #include <cstring>
 
+#ifdef __WXGTK3__
+#include <gtk/gtk.h>
+#endif
+
 #include "data/State.h"
 #include "ui/KalvorinFrm.h"
 #include "ui/KalvorinIcon.h"
@@ -47,19 +51,46 @@ protected:
     wxSize DoGetBestSize() const override { return GetTextExtent(GetLabel()) + wxSize(1, 0); }
 };
 
-// A radio button whose indicator starts at its left edge, as the layout's
-// widths assume. GTK's default theme puts a 4-pixel margin there, which
-// "17..32" cannot spare beside "33..48".
-class FlushLeftRadioButton : public wxRadioButton {
+#ifdef __WXGTK3__
+// GTK lets Tab into a group of radio buttons only at its checked button and
+// leaves the others to the arrow keys; here Tab stops at each of them.
+gboolean TakeFocusOnTab(GtkWidget* button, GtkDirectionType direction, gpointer)
+{
+    const bool tab = direction == GTK_DIR_TAB_FORWARD || direction == GTK_DIR_TAB_BACKWARD;
+    // Arrow keys, and Tab out of the button: GTK's own handling.
+    if (!tab || gtk_widget_is_focus(button)) return FALSE;
+    gtk_widget_grab_focus(button);
+    return TRUE;
+}
+#endif
+
+// A page button. Its indicator starts at its left edge, as the layout's
+// widths assume: GTK's default theme puts a 4-pixel margin there, which
+// "17..32" cannot spare beside "33..48". Tab stops at it, checked or not.
+class PageRadioButton : public wxRadioButton {
 public:
-    FlushLeftRadioButton(wxWindow* parent, int id, const wxString& label, const wxPoint& pos, const wxSize& size,
-                         const wxString& name)
+    PageRadioButton(wxWindow* parent, int id, const wxString& label, const wxPoint& pos, const wxSize& size,
+                    const wxString& name)
         : wxRadioButton(parent, id, label, pos, size, 0, wxDefaultValidator, name)
     {
 #ifdef __WXGTK3__
         GTKApplyCssStyle("radio { margin-left: 0; }");
+        g_signal_connect(GetHandle(), "focus", G_CALLBACK(TakeFocusOnTab), nullptr);
 #endif
     }
+};
+
+// A protocol log. Both lie beyond the window's right edge, so the focus must
+// never go there: the user could not see it and typing would vanish into
+// the log. Neither Tab nor a click nor the program gives it the focus.
+class OffScreenLog : public wxRichTextCtrl {
+public:
+    OffScreenLog(wxWindow* parent, int id, const wxPoint& pos, const wxSize& size, const wxString& name)
+        : wxRichTextCtrl(parent, id, wxEmptyString, pos, size, wxVSCROLL, wxDefaultValidator, name)
+    {
+    }
+    bool AcceptsFocus() const override { return false; }
+    void SetFocus() override {}
 };
 
 // Rows stand 32 pixels apart, the first at y 40 of the transmitter panel.
@@ -203,16 +234,16 @@ void KalvorinFrm::CreateGUIControls()
                                        wxPoint(295, 2), 0, wxT("WxStaticTextZeit"));
     WxStaticTextZeit->Show(false);
 
-    WxRadioButton1B16 = new FlushLeftRadioButton(transmitterPanel, ID_WXRADIOBUTTON1B16, wxT("1..16"),
-                                                 wxPoint(24, 544), wxSize(51, 20), wxT("WxRadioButton1B16"));
+    WxRadioButton1B16 = new PageRadioButton(transmitterPanel, ID_WXRADIOBUTTON1B16, wxT("1..16"), wxPoint(24, 544),
+                                            wxSize(51, 20), wxT("WxRadioButton1B16"));
     WxRadioButton1B16->SetValue(true);
-    WxRadioButton17B32 = new FlushLeftRadioButton(transmitterPanel, ID_WXRADIOBUTTON17B32, wxT("17..32"),
-                                                  wxPoint(80, 544), wxSize(58, 20), wxT("WxRadioButton17B32"));
-    WxRadioButton33B48 = new FlushLeftRadioButton(transmitterPanel, ID_WXRADIOBUTTON33B48, wxT("33..48"),
-                                                  wxPoint(138, 544), wxSize(58, 20), wxT("WxRadioButton33B48"));
+    WxRadioButton17B32 = new PageRadioButton(transmitterPanel, ID_WXRADIOBUTTON17B32, wxT("17..32"),
+                                             wxPoint(80, 544), wxSize(58, 20), wxT("WxRadioButton17B32"));
+    WxRadioButton33B48 = new PageRadioButton(transmitterPanel, ID_WXRADIOBUTTON33B48, wxT("33..48"),
+                                             wxPoint(138, 544), wxSize(58, 20), wxT("WxRadioButton33B48"));
     WxRadioButton33B48->Show(false);
-    WxRadioButton49B64 = new FlushLeftRadioButton(transmitterPanel, ID_WXRADIOBUTTON49B64, wxT("49..64"),
-                                                  wxPoint(200, 544), wxSize(58, 20), wxT("WxRadioButton49B64"));
+    WxRadioButton49B64 = new PageRadioButton(transmitterPanel, ID_WXRADIOBUTTON49B64, wxT("49..64"),
+                                             wxPoint(200, 544), wxSize(58, 20), wxT("WxRadioButton49B64"));
     WxRadioButton49B64->Show(false);
 
     WxStaticTextLernen = new FittedLabel(transmitterPanel, ID_WXSTATICTEXTLERNEN, wxT("10 Sekunden"),
@@ -225,14 +256,12 @@ void KalvorinFrm::CreateGUIControls()
                                wxT("WxStaticText24"));
 
     // The protocol logs, beyond the window's right edge.
-    WxRichTextTX = new wxRichTextCtrl(this, ID_WXRICHTEXTTX, wxEmptyString, wxPoint(629, 15), wxSize(434, 257),
-                                      wxVSCROLL, wxDefaultValidator, wxT("WxRichTextTX"));
+    WxRichTextTX = new OffScreenLog(this, ID_WXRICHTEXTTX, wxPoint(629, 15), wxSize(434, 257), wxT("WxRichTextTX"));
     WxRichTextTX->SetMaxLength(0);
     AppendToLog(WxRichTextTX, wxT("WxRichTextTX"), LogRefresh::None);
     WxRichTextTX->SetFocus();
     WxRichTextTX->SetInsertionPointEnd();
-    WxRichTextRX = new wxRichTextCtrl(this, ID_WXRICHTEXTRX, wxEmptyString, wxPoint(630, 278), wxSize(434, 273),
-                                      wxVSCROLL, wxDefaultValidator, wxT("WxRichTextRX"));
+    WxRichTextRX = new OffScreenLog(this, ID_WXRICHTEXTRX, wxPoint(630, 278), wxSize(434, 273), wxT("WxRichTextRX"));
     WxRichTextRX->SetMaxLength(0);
     AppendToLog(WxRichTextRX, wxT("WxRichTextRX"), LogRefresh::None);
     WxRichTextRX->SetFocus();
@@ -287,10 +316,10 @@ void KalvorinFrm::CreateGUIControls()
         std::memset(record.text, 0, g_textLength < sizeof record.text ? g_textLength : sizeof record.text);
     }
 
-    // Files and transfers need a pager.
+    // Files and transfers need a pager. The gauge takes no input and stays
+    // enabled: GTK draws no fill in a disabled progress bar.
     for (wxWindow* window : {static_cast<wxWindow*>(WxButtonOeffnen), static_cast<wxWindow*>(WxButtonSpeichern),
-                             static_cast<wxWindow*>(WxButtonPagerPc), static_cast<wxWindow*>(WxButtonPcPager),
-                             static_cast<wxWindow*>(WxGaugeDaten)})
+                             static_cast<wxWindow*>(WxButtonPagerPc), static_cast<wxWindow*>(WxButtonPcPager)})
         window->Enable(false);
 
     // Rows 11 to 16 were created bottom up; Tab must still go down the rows.
@@ -334,7 +363,7 @@ void KalvorinFrm::CreateGUIControls()
     RefreshTransmitterPage();
     WxButtonBootloader->Show(g_showBootloader != 0);
 
-    // The logs asked for the focus as they were made, but lie out of sight;
+    // The logs asked for the focus as they were made and were refused;
     // typing starts in row 1.
     WxEditT[0]->SetFocus();
 }
@@ -349,10 +378,10 @@ void KalvorinFrm::EnableControls(bool on)
           static_cast<wxWindow*>(WxCheckBoxLadeEmpfang), static_cast<wxWindow*>(WxCheckBoxAnbleiben),
           static_cast<wxWindow*>(WxEditPagername), static_cast<wxWindow*>(WxButtonOeffnen),
           static_cast<wxWindow*>(WxButtonSpeichern), static_cast<wxWindow*>(WxButtonPagerPc),
-          static_cast<wxWindow*>(WxButtonPcPager), static_cast<wxWindow*>(WxGaugeDaten),
-          static_cast<wxWindow*>(WxChoiceSummer), static_cast<wxWindow*>(WxChoiceSprache),
-          static_cast<wxWindow*>(WxRadioButton1B16), static_cast<wxWindow*>(WxRadioButton17B32),
-          static_cast<wxWindow*>(WxRadioButton33B48), static_cast<wxWindow*>(WxRadioButton49B64)})
+          static_cast<wxWindow*>(WxButtonPcPager), static_cast<wxWindow*>(WxChoiceSummer),
+          static_cast<wxWindow*>(WxChoiceSprache), static_cast<wxWindow*>(WxRadioButton1B16),
+          static_cast<wxWindow*>(WxRadioButton17B32), static_cast<wxWindow*>(WxRadioButton33B48),
+          static_cast<wxWindow*>(WxRadioButton49B64)})
         window->Enable(on);
     for (wxButton* button : WxButtonL) button->Enable(on);
     for (wxButton* button : WxButtonE) button->Enable(on);

@@ -56,7 +56,8 @@ const ControlCase kControls[] = {
     {1635, "WxChoiceSprache", 1005, {7, 213}, {145, 21}, nullptr, true, false, {145, 24}},
     {1020, "WxStaticText4", 1, {8, 411}, kDefault, "Data handling", true, true},
     {1014, "panel", 1, {8, 428}, {185, 121}, nullptr, true, true},
-    {1015, "WxGaugeDaten", 1014, {8, 24}, {166, 17}, nullptr, true, false},
+    // Takes no input; disabled, GTK would draw it without its fill.
+    {1015, "WxGaugeDaten", 1014, {8, 24}, {166, 17}, nullptr, true, true},
     {1016, "WxButtonPagerPc", 1014, {8, 48}, {83, 25}, "Pager -> PC", true, false},
     {1017, "WxButtonPcPager", 1014, {96, 48}, {83, 25}, "PC -> Pager", true, false},
     {1018, "WxButtonOeffnen", 1014, {8, 80}, {83, 25}, "Open file", true, false},
@@ -388,31 +389,6 @@ TEST_F(LayoutTest, ChildrenStandInCreationOrderWithRowsElevenToSixteenMovedIntoP
     EXPECT_EQ(window, ChildNames(frame));
 }
 
-// Keyboard focus belongs to the display, which a window shown by another
-// test process takes away: ctest runs these alone.
-using KeyboardFocusTest = GuiTest;
-
-// The same order seen through the keyboard, where the display gives the
-// window the focus.
-TEST_F(KeyboardFocusTest, TabGoesDownTheMessageEditsAcrossRowTen)
-{
-    MakeFrame();
-    frame->Show();
-    frame->Raise();
-    for (int i = 0; i < 10; ++i) {
-        Flush();
-        wxYield();
-    }
-    for (int from : {9, 14}) {
-        frame->WxEditT[from]->SetFocus();
-        Flush();
-        if (wxWindow::FindFocus() != frame->WxEditT[from]) GTEST_SKIP() << "the display gives no focus";
-        frame->WxEditT[from]->Navigate();
-        Flush();
-        EXPECT_EQ(frame->WxEditT[from + 1], wxWindow::FindFocus()) << "Tab from row " << from + 1;
-    }
-}
-
 // On screen, through the states that change texts: connected (with the
 // Bootloader button), each page, each second of a countdown, and the link
 // lost.
@@ -452,22 +428,6 @@ TEST_F(LayoutTest, EveryTextShowsWholeAndNoControlCoversAnother)
     Repaint();
     ASSERT_EQ(wxT("not connected"), frame->WxRadioButtonVerbindung->GetLabel());
     ExpectEveryTextFitsAndNothingOverlaps(frame, "link lost");
-}
-
-// Typing starts in row 1, where the Tab order of the rows begins.
-TEST_F(KeyboardFocusTest, StartsOnRowOnesMessageEdit)
-{
-    MakeFrame();
-    EXPECT_EQ(frame->WxEditT[0], wxWindow::FindFocus()) << "asked for last during construction";
-    ShowOnScreen();
-    for (int i = 0; i < 100 && !frame->IsActive(); ++i) {
-        Repaint();
-    }
-    if (!frame->IsActive()) GTEST_SKIP() << "the display gives no focus";
-    EXPECT_EQ(frame->WxEditT[0], wxWindow::FindFocus());
-    frame->WxEditT[0]->Navigate();
-    Flush();
-    EXPECT_EQ(frame->WxEditT[1], wxWindow::FindFocus()) << "Tab from row 1";
 }
 
 TEST_F(LayoutTest, EditsTakeNoMoreThanTheirLimit)
@@ -514,8 +474,8 @@ TEST_F(LayoutTest, EnableControlsSwitchesTheWorkingControlsAndOnlyThem)
                                      frame->WxCheckBoxLadeEmpfang,      frame->WxCheckBoxAnbleiben,
                                      frame->WxEditPagername,            frame->WxButtonOeffnen,
                                      frame->WxButtonSpeichern,          frame->WxButtonPagerPc,
-                                     frame->WxButtonPcPager,            frame->WxGaugeDaten,
-                                     frame->WxChoiceSprache,            frame->WxRadioButton1B16,
+                                     frame->WxButtonPcPager,            frame->WxChoiceSprache,
+                                     frame->WxRadioButton1B16,
                                      frame->WxRadioButton17B32,         frame->WxRadioButton33B48,
                                      frame->WxRadioButton49B64};
     for (int row = 0; row < kRowCount; ++row) {
@@ -541,6 +501,8 @@ TEST_F(LayoutTest, EnableControlsSwitchesTheWorkingControlsAndOnlyThem)
     frame->EnableControls(false);
     for (wxWindow* window : listed) EXPECT_FALSE(window->IsThisEnabled()) << Utf8(window->GetName());
     EXPECT_FALSE(frame->WxChoiceSummer->IsShown());
+    // The gauge shows the run, so it stays enabled.
+    EXPECT_TRUE(frame->WxGaugeDaten->IsThisEnabled());
 
     frame->EnableControls(true);
     for (size_t i = 0; i < listed.size(); ++i) {

@@ -32,7 +32,7 @@ std::vector<uint8_t> Report(const std::string& text, const std::vector<uint8_t>&
 // The controls that need a pager, as the window shows them.
 struct PagerControls {
     bool settingsEnabled;   // the check boxes, language, pager name
-    bool dataEnabled;       // file and transfer buttons, gauge
+    bool dataEnabled;       // file and transfer buttons
     bool buzzerEnabled;
     bool buzzerShown;
 };
@@ -49,13 +49,13 @@ PagerControls ReadPagerControls(KalvorinFrm* f)
                             f->WxCheckBoxAnbleiben->IsEnabled() || f->WxChoiceSprache->IsEnabled() ||
                             f->WxEditPagername->IsEnabled();
     const bool data = f->WxButtonOeffnen->IsEnabled() && f->WxButtonSpeichern->IsEnabled() &&
-                      f->WxButtonPagerPc->IsEnabled() && f->WxButtonPcPager->IsEnabled() &&
-                      f->WxGaugeDaten->IsEnabled();
+                      f->WxButtonPagerPc->IsEnabled() && f->WxButtonPcPager->IsEnabled();
     const bool anyData = f->WxButtonOeffnen->IsEnabled() || f->WxButtonSpeichern->IsEnabled() ||
-                         f->WxButtonPagerPc->IsEnabled() || f->WxButtonPcPager->IsEnabled() ||
-                         f->WxGaugeDaten->IsEnabled();
+                         f->WxButtonPagerPc->IsEnabled() || f->WxButtonPcPager->IsEnabled();
     EXPECT_EQ(settings, anySetting) << "settings controls switched unevenly";
     EXPECT_EQ(data, anyData) << "file and transfer controls switched unevenly";
+    // It takes no input, and GTK draws no fill in a disabled bar.
+    EXPECT_TRUE(f->WxGaugeDaten->IsEnabled()) << "the gauge was disabled";
     return {settings, data, f->WxChoiceSummer->IsEnabled(), f->WxChoiceSummer->IsShown()};
 }
 
@@ -220,6 +220,10 @@ TEST_P(ExchangeFailureTest, ClosesTheLinkAndStartsReconnecting)
     Tick(frame->tmrReconnect);
     ExpectConnected(frame);
     EXPECT_FALSE(frame->tmrReconnect->IsRunning());
+    const PagerControls back = ReadPagerControls(frame);
+    EXPECT_TRUE(back.settingsEnabled);
+    EXPECT_TRUE(back.buzzerEnabled);
+    EXPECT_TRUE(back.buzzerShown);  // back in sight with the reconnect
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -354,6 +358,71 @@ TEST_F(LinkTest, UnplugBeforeACommandShowsTheLongNoticeOnce)
     EXPECT_FALSE(frame->WxChoiceSummer->IsShown());
     wxTEST_DIALOG(Click(frame->WxButtonBootloader), ExpectBox(kDataTransferError));
 }
+
+// A loss found in an exchange outside a transfer hides the buzzer choice;
+// the reconnect brings it back on the screen, shown and enabled.
+enum class LossBy { kSettingsChange, kLearnClick, kBuzzerChangeAfterBootloader };
+
+struct HiddenBuzzerCase {
+    const char* name;
+    LossBy lossBy;
+    const wxString* box;
+};
+
+void PrintTo(const HiddenBuzzerCase& c, std::ostream* os) { *os << c.name; }
+
+class BuzzerAfterReconnectTest : public LinkTest, public ::testing::WithParamInterface<HiddenBuzzerCase> {
+protected:
+    void LoseTheLink(LossBy lossBy)
+    {
+        switch (lossBy) {
+        case LossBy::kSettingsChange:
+            sim::Unplug();
+            Click(frame->WxCheckBoxLEDS);
+            break;
+        case LossBy::kLearnClick:
+            sim::Unplug();
+            Click(frame->WxButtonL[0]);
+            break;
+        case LossBy::kBuzzerChangeAfterBootloader:
+            Click(frame->WxButtonBootloader);
+            Choose(frame->WxChoiceSummer, 1);
+            break;
+        }
+    }
+};
+
+TEST_P(BuzzerAfterReconnectTest, VersionQueryShowsTheBuzzerChoiceAgain)
+{
+    const HiddenBuzzerCase& c = GetParam();
+    g_showBootloader = 1;
+    MakeConnectedFrame();
+    ShowOnScreen();
+    ASSERT_TRUE(frame->WxChoiceSummer->IsShownOnScreen());
+
+    wxTEST_DIALOG(LoseTheLink(c.lossBy), ExpectBox(*c.box));
+    ASSERT_FALSE(frame->WxChoiceSummer->IsShown()) << "the loss did not hide it";
+    ASSERT_TRUE(frame->tmrReconnect->IsRunning());
+
+    sim::Plug();
+    sim::ClearRecord();
+    Tick(frame->tmrReconnect);
+    ExpectConnected(frame);
+    ASSERT_FALSE(sim::Commands().empty());
+    EXPECT_EQ(">@", sim::Commands()[0]);
+    EXPECT_TRUE(frame->WxChoiceSummer->IsShown());
+    EXPECT_TRUE(frame->WxChoiceSummer->IsEnabled());
+    Repaint();
+    EXPECT_TRUE(frame->WxChoiceSummer->IsShownOnScreen());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Losses, BuzzerAfterReconnectTest,
+    ::testing::Values(HiddenBuzzerCase{"SettingsChange", LossBy::kSettingsChange, &kLongLossNotice},
+                      HiddenBuzzerCase{"LearnClick", LossBy::kLearnClick, &kLongLossNotice},
+                      HiddenBuzzerCase{"BuzzerChangeAfterTheBootloader", LossBy::kBuzzerChangeAfterBootloader,
+                                       &kDataTransferError}),
+    [](const ::testing::TestParamInfo<HiddenBuzzerCase>& info) { return info.param.name; });
 
 TEST_F(LinkTest, KeepAliveLossThenCommandShowsTheShortText)
 {

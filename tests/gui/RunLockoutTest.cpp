@@ -40,16 +40,17 @@ const RunCase kRuns[] = {
 };
 
 // The controls a transfer switches off for its length: the settings, file
-// and transfer controls, the gauge, the page buttons and the 16 rows.
+// and transfer controls, the page buttons and the 16 rows. (Not the gauge,
+// which shows the run.)
 std::vector<wxWindow*> WorkingControls(const KalvorinFrm& f)
 {
     std::vector<wxWindow*> controls = {
         f.WxCheckBoxBatteriespannung, f.WxCheckBoxVibrationsmotor, f.WxCheckBoxLEDS,
         f.WxCheckBoxLadeEmpfang,      f.WxCheckBoxAnbleiben,       f.WxEditPagername,
         f.WxButtonOeffnen,            f.WxButtonSpeichern,         f.WxButtonPagerPc,
-        f.WxButtonPcPager,            f.WxGaugeDaten,              f.WxChoiceSummer,
-        f.WxChoiceSprache,            f.WxRadioButton1B16,         f.WxRadioButton17B32,
-        f.WxRadioButton33B48,         f.WxRadioButton49B64};
+        f.WxButtonPcPager,            f.WxChoiceSummer,            f.WxChoiceSprache,
+        f.WxRadioButton1B16,          f.WxRadioButton17B32,        f.WxRadioButton33B48,
+        f.WxRadioButton49B64};
     for (int row = 0; row < kRowCount; ++row)
         controls.insert(controls.end(), {f.WxButtonL[row], f.WxButtonE[row], f.WxEditT[row]});
     return controls;

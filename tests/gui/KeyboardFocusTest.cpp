@@ -1,0 +1,313 @@
+// The window through the keyboard alone: Tab and Shift+Tab pressed on the
+// display as the user presses them, and the control that has the focus
+// after each press.
+#include "tests/support/GuiTest.h"
+
+#include <gtk/gtk.h>
+
+#include <wx/app.h>
+#include <wx/button.h>
+#include <wx/checkbox.h>
+#include <wx/choice.h>
+#include <wx/panel.h>
+#include <wx/radiobut.h>
+#include <wx/richtext/richtextctrl.h>
+#include <wx/textctrl.h>
+#include <wx/time.h>
+#include <wx/uiaction.h>
+#include <wx/utils.h>
+
+#include <algorithm>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "data/State.h"
+
+namespace {
+
+std::string NameOf(const wxWindow* window)
+{
+    return window ? std::string(window->GetName().utf8_str()) : std::string("(nothing)");
+}
+
+void CollectWindows(wxWindow* parent, std::vector<wxWindow*>& out)
+{
+    for (wxWindow* child : parent->GetChildren()) {
+        if (child->IsTopLevel()) continue;
+        out.push_back(child);
+        CollectWindows(child, out);
+    }
+}
+
+int Depth(const wxWindow* window)
+{
+    int depth = 0;
+    for (; window; window = window->GetParent()) ++depth;
+    return depth;
+}
+
+// The window that holds the keyboard focus as GTK has it: the innermost
+// one whose widget is, or holds, GTK's focus widget. (wx names no window
+// while a choice has the focus, as GTK gives it to a button inside.)
+wxWindow* FocusedWindow(KalvorinFrm* frame)
+{
+    GtkWidget* focus = gtk_window_get_focus(GTK_WINDOW(frame->GetHandle()));
+    if (!focus) return nullptr;
+    std::vector<wxWindow*> windows = {frame};
+    CollectWindows(frame, windows);
+    wxWindow* found = nullptr;
+    for (wxWindow* window : windows) {
+        auto* widget = static_cast<GtkWidget*>(window->GetHandle());
+        const bool holds = widget == focus || gtk_widget_is_ancestor(focus, widget);
+        if (holds && (!found || Depth(window) > Depth(found))) found = window;
+    }
+    return found;
+}
+
+// Every control the user can work with, whatever its state, in the order
+// in which the layout creates them: the settings, the data handling, the
+// transmitter rows (message edits 1 to 16, then the rest of the panel), the
+// Bootloader button, the connection.
+std::vector<wxWindow*> InputControlsInCreationOrder(KalvorinFrm* f)
+{
+    std::vector<wxWindow*> controls = {f->WxEditPagername,       f->WxCheckBoxBatteriespannung,
+                                       f->WxCheckBoxVibrationsmotor, f->WxCheckBoxLEDS,
+                                       f->WxCheckBoxLadeEmpfang, f->WxCheckBoxAnbleiben,
+                                       f->WxChoiceSummer,        f->WxChoiceSprache,
+                                       f->WxButtonPagerPc,       f->WxButtonPcPager,
+                                       f->WxButtonOeffnen,       f->WxButtonSpeichern};
+    for (wxTextCtrl* edit : f->WxEditT) controls.push_back(edit);
+    for (wxTextCtrl* status : f->WxEditID) controls.push_back(status);
+    for (wxButton* learn : f->WxButtonL) controls.push_back(learn);
+    for (wxButton* erase : f->WxButtonE) controls.push_back(erase);
+    controls.insert(controls.end(), {f->WxRadioButton1B16, f->WxRadioButton17B32, f->WxRadioButton33B48,
+                                     f->WxRadioButton49B64, f->WxButtonBootloader, f->WxRadioButtonVerbindung});
+    return controls;
+}
+
+bool Usable(const wxWindow* window) { return window->IsShownOnScreen() && window->IsEnabled(); }
+
+// The controls of the window that take input and that the user can see and
+// use now, found by their kind (the logs are not on the screen).
+std::set<std::string> UsableInputControls(KalvorinFrm* frame)
+{
+    std::vector<wxWindow*> windows;
+    CollectWindows(frame, windows);
+    std::set<std::string> names;
+    for (wxWindow* w : windows) {
+        const bool input = dynamic_cast<wxTextCtrl*>(w) || dynamic_cast<wxCheckBox*>(w) ||
+                           dynamic_cast<wxChoice*>(w) || dynamic_cast<wxButton*>(w) ||
+                           dynamic_cast<wxRadioButton*>(w);
+        if (input && Usable(w)) names.insert(NameOf(w));
+    }
+    return names;
+}
+
+// Presses Tab, or Shift+Tab, on the display and waits until the window has
+// had the key's release: GTK has moved the focus by then.
+class TabKey {
+public:
+    explicit TabKey(KalvorinFrm* frame) : m_widget(static_cast<GtkWidget*>(frame->GetHandle()))
+    {
+        m_handler = g_signal_connect(m_widget, "key-release-event", G_CALLBACK(&TabKey::OnRelease), this);
+    }
+    ~TabKey() { g_signal_handler_disconnect(m_widget, m_handler); }
+    TabKey(const TabKey&) = delete;
+    TabKey& operator=(const TabKey&) = delete;
+
+    bool Press(bool backwards)
+    {
+        const int before = m_releases;
+        m_keyboard.Char(WXK_TAB, backwards ? wxMOD_SHIFT : wxMOD_NONE);
+        // The bound is for a display that never delivers the key, not for a
+        // slow machine.
+        const wxLongLong start = wxGetLocalTimeMillis();
+        while (m_releases == before && wxGetLocalTimeMillis() - start < 60000) {
+            wxTheApp->Yield(true);
+            if (m_releases == before) wxMilliSleep(1);
+        }
+        wxTheApp->ProcessPendingEvents();
+        return m_releases != before;
+    }
+
+private:
+    static gboolean OnRelease(GtkWidget*, GdkEventKey* event, gpointer self)
+    {
+        if (event->keyval == GDK_KEY_Tab || event->keyval == GDK_KEY_ISO_Left_Tab)
+            ++static_cast<TabKey*>(self)->m_releases;
+        return FALSE;
+    }
+
+    GtkWidget* m_widget;
+    gulong m_handler = 0;
+    int m_releases = 0;
+    wxUIActionSimulator m_keyboard;
+};
+
+enum class State { kConnected, kConnectedBootloaderPageTwo, kNotConnected };
+
+}  // namespace
+
+// Keyboard focus belongs to the display, which a window shown by another
+// test process takes away: ctest runs these alone.
+class KeyboardFocusTest : public GuiTest {
+protected:
+    // Shows the window and waits until the display has given it the focus;
+    // false if it never does.
+    bool ShowWithFocus()
+    {
+        ShowOnScreen();
+        for (int i = 0; i < 100 && !frame->IsActive(); ++i) Repaint();
+        return frame->IsActive();
+    }
+
+    // From row 1's message edit, Tab (or Shift+Tab) until the focus is back
+    // there, but no more presses than there are controls and two: the
+    // focused window after each press.
+    std::vector<std::string> Walk(TabKey& key, bool backwards)
+    {
+        frame->WxEditT[0]->SetFocus();
+        Flush();
+        EXPECT_EQ(frame->WxEditT[0], FocusedWindow(frame)) << "the walk does not start in row 1";
+        const size_t limit = InputControlsInCreationOrder(frame).size() + 2;
+        std::vector<std::string> walk;
+        while (walk.size() < limit) {
+            if (!key.Press(backwards)) {
+                ADD_FAILURE() << "the window never had the key";
+                break;
+            }
+            walk.push_back(NameOf(FocusedWindow(frame)));
+            if (walk.back() == "WxEditT1") break;
+        }
+        return walk;
+    }
+
+    // Tab visits every control that can be seen and used, once each, in the
+    // layout's order, never a log, a hidden or a disabled control, and comes
+    // back round to row 1; Shift+Tab goes the same way backwards.
+    void ExpectTabCycle(State state)
+    {
+        g_showBootloader = state == State::kConnectedBootloaderPageTwo ? 1 : 0;
+        if (state == State::kNotConnected)
+            MakeFrame();
+        else
+            MakeConnectedFrame();
+        if (state == State::kConnectedBootloaderPageTwo) Click(frame->WxRadioButton17B32);
+        if (!ShowWithFocus()) GTEST_SKIP() << "the display gives no focus";
+
+        // The cycle the layout gives, beginning after row 1.
+        std::vector<std::string> cycle;
+        std::vector<std::string> unusable;
+        for (wxWindow* control : InputControlsInCreationOrder(frame))
+            (Usable(control) ? cycle : unusable).push_back(NameOf(control));
+        ASSERT_EQ(std::set<std::string>(cycle.begin(), cycle.end()), UsableInputControls(frame))
+            << "the list of controls misses one";
+        const auto rowOne = std::find(cycle.begin(), cycle.end(), "WxEditT1");
+        ASSERT_NE(cycle.end(), rowOne);
+        std::rotate(cycle.begin(), rowOne + 1, cycle.end());
+        std::vector<std::string> reverse(cycle.rbegin() + 1, cycle.rend());
+        reverse.push_back("WxEditT1");
+
+        TabKey key(frame);
+        const std::vector<std::string> forward = Walk(key, false);
+        EXPECT_EQ(cycle, forward) << "Tab";
+        const std::vector<std::string> backward = Walk(key, true);
+        EXPECT_EQ(reverse, backward) << "Shift+Tab";
+
+        for (const std::vector<std::string>* walk : {&forward, &backward}) {
+            for (const std::string& name : *walk) {
+                EXPECT_EQ(std::string::npos, name.find("WxRichText")) << "the focus went into a log";
+                EXPECT_EQ(unusable.end(), std::find(unusable.begin(), unusable.end(), name))
+                    << name << " is hidden or disabled";
+            }
+        }
+    }
+};
+
+// Everything on: all settings, both transfer and both file buttons, four
+// page buttons, the connection.
+TEST_F(KeyboardFocusTest, TabCyclesThroughEveryUsableControlConnected)
+{
+    ExpectTabCycle(State::kConnected);
+}
+
+// A page button that is not checked is a stop of its own; the Bootloader
+// button comes between the rows and the connection.
+TEST_F(KeyboardFocusTest, TabCyclesThroughEveryUsableControlWithBootloaderOnPageTwo)
+{
+    ExpectTabCycle(State::kConnectedBootloaderPageTwo);
+}
+
+// Settings, files, transfers and the connection are off: only the rows and
+// two page buttons are left.
+TEST_F(KeyboardFocusTest, TabCyclesThroughEveryUsableControlNotConnected)
+{
+    ExpectTabCycle(State::kNotConnected);
+}
+
+// The logs lie out of sight: neither the program nor a click gives them the
+// focus, which stays where it was.
+TEST_F(KeyboardFocusTest, LogsNeverTakeTheFocus)
+{
+    MakeConnectedFrame();
+    if (!ShowWithFocus()) GTEST_SKIP() << "the display gives no focus";
+    frame->WxEditT[0]->SetFocus();
+    Flush();
+    ASSERT_EQ(frame->WxEditT[0], FocusedWindow(frame));
+
+    for (wxRichTextCtrl* log : {frame->WxRichTextTX, frame->WxRichTextRX}) {
+        SCOPED_TRACE(NameOf(log));
+        log->SetFocus();
+        Flush();
+        EXPECT_EQ(frame->WxEditT[0], FocusedWindow(frame));
+        EXPECT_EQ(frame->WxEditT[0], wxWindow::FindFocus());
+
+        for (wxEventType type : {wxEVT_LEFT_DOWN, wxEVT_LEFT_UP}) {
+            wxMouseEvent click(type);
+            click.SetPosition(wxPoint(10, 10));
+            click.SetEventObject(log);
+            log->GetEventHandler()->ProcessEvent(click);
+        }
+        Repaint();
+        EXPECT_EQ(frame->WxEditT[0], FocusedWindow(frame));
+        EXPECT_EQ(frame->WxEditT[0], wxWindow::FindFocus());
+    }
+}
+
+// Tab across the message edits created bottom up, where the display gives
+// the window the focus.
+TEST_F(KeyboardFocusTest, TabGoesDownTheMessageEditsAcrossRowTen)
+{
+    MakeFrame();
+    frame->Show();
+    frame->Raise();
+    for (int i = 0; i < 10; ++i) {
+        Flush();
+        wxYield();
+    }
+    for (int from : {9, 14}) {
+        frame->WxEditT[from]->SetFocus();
+        Flush();
+        if (wxWindow::FindFocus() != frame->WxEditT[from]) GTEST_SKIP() << "the display gives no focus";
+        frame->WxEditT[from]->Navigate();
+        Flush();
+        EXPECT_EQ(frame->WxEditT[from + 1], wxWindow::FindFocus()) << "Tab from row " << from + 1;
+    }
+}
+
+// Typing starts in row 1, where the Tab order of the rows begins.
+TEST_F(KeyboardFocusTest, StartsOnRowOnesMessageEdit)
+{
+    MakeFrame();
+    EXPECT_EQ(frame->WxEditT[0], wxWindow::FindFocus()) << "asked for last during construction";
+    ShowOnScreen();
+    for (int i = 0; i < 100 && !frame->IsActive(); ++i) {
+        Repaint();
+    }
+    if (!frame->IsActive()) GTEST_SKIP() << "the display gives no focus";
+    EXPECT_EQ(frame->WxEditT[0], wxWindow::FindFocus());
+    frame->WxEditT[0]->Navigate();
+    Flush();
+    EXPECT_EQ(frame->WxEditT[1], wxWindow::FindFocus()) << "Tab from row 1";
+}
