@@ -408,6 +408,7 @@ TEST_F(LayoutTest, EveryTextShowsWholeAndNoControlCoversAnother)
 
     Click(frame->WxButtonL[0]);
     ASSERT_TRUE(frame->tmrLearn->IsRunning());
+    HoldTimer(frame->tmrLearn);
     Repaint();
     ExpectEveryTextFitsAndNothingOverlaps(frame, "countdown at 10 seconds");
     for (int tick = 1; tick <= 99; ++tick) {

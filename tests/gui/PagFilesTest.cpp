@@ -882,6 +882,7 @@ TEST_F(PagFilesTest, LearnReportInsideTheAbortBoxKeepsWhatTheFileBrought)
     Preset();
     Click(frame->WxButtonL[5]);  // stores the typing, then learns into slot 5
     ASSERT_TRUE(frame->tmrLearn->IsRunning());
+    HoldTimer(frame->tmrLearn);
     ASSERT_STREQ("getippt", g_transmitters[0].text);
     const std::string path = PathOf("in.pag");
     WriteFile(path, kSettingsLines + ThreeEntries() + "Hallo\r\n");

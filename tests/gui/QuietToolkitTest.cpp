@@ -53,6 +53,7 @@ TEST_F(QuietToolkitTest, SessionOnScreenLogsNoToolkitWarning)
     {
         SCOPED_TRACE("learning with a report");
         Click(frame->WxButtonL[2]);
+        HoldTimer(frame->tmrLearn);
         Repaint();
         Tick(frame->tmrLearn, 10);
         Repaint();

@@ -209,6 +209,7 @@ TEST_F(TypingKeptTest, LearnReportDuringPagerToPcKeepsWhatWasRead)
     MakeConnectedFrame();
     Click(frame->WxButtonL[1]);
     ASSERT_TRUE(frame->tmrLearn->IsRunning());
+    HoldTimer(frame->tmrLearn);
     frame->WxEditT[0]->ChangeValue(wxT("vorher"));
     uint8_t address[16];
     FillAddress(address, 0x60);
@@ -250,9 +251,7 @@ TEST_F(TypingKeptTest, LearnReportAfterPagerToPcReadTheNameKeepsWhatWasRead)
     ASSERT_EQ(wxT("Im Pager"), frame->WxEditPagername->GetValue());
     Click(frame->WxButtonL[1]);
     ASSERT_TRUE(frame->tmrLearn->IsRunning());
-    // The countdown goes by the test's ticks alone: the run's yields would
-    // let the timer tick on its own, and on a slow machine run it out.
-    frame->tmrLearn->Start(24 * 3600 * 1000);
+    HoldTimer(frame->tmrLearn);
     frame->WxEditT[0]->ChangeValue(wxT("vorher"));
     pager.name = "Neu im Pager";
     uint8_t learned[16];
@@ -320,6 +319,7 @@ TEST_F(TypingKeptTest, LearnReportInsideAFileReadsBoxKeepsWhatWasRead)
     MakeConnectedFrame();
     Click(frame->WxButtonL[1]);
     ASSERT_TRUE(frame->tmrLearn->IsRunning());
+    HoldTimer(frame->tmrLearn);
     frame->WxEditT[0]->ChangeValue(wxT("vorher"));
     const std::string folder = TempFolder();
     ASSERT_FALSE(folder.empty());

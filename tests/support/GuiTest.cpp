@@ -150,6 +150,11 @@ void GuiTest::Tick(wxTimer* timer, int times)
     }
 }
 
+void GuiTest::HoldTimer(wxTimer* timer)
+{
+    timer->Start(24 * 3600 * 1000);
+}
+
 void GuiTest::Click(wxWindow* control)
 {
     wxEventType type = wxEVT_BUTTON;

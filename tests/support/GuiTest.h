@@ -108,6 +108,10 @@ protected:
 
     // Sends the timer's event to the window, as one tick.
     void Tick(wxTimer* timer, int times = 1);
+    // Keeps a running timer running but lets only Tick fire it: where the
+    // test yields or paints, the real timer would otherwise tick on its own,
+    // and on a slow machine run a countdown out.
+    void HoldTimer(wxTimer* timer);
     // A user's click: buttons click, check boxes toggle, radio buttons
     // select; each raises the event the toolkit would.
     void Click(wxWindow* control);
