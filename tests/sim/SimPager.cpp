@@ -409,6 +409,7 @@ void AdvanceClockMs(int ms)
 {
     if (ms > 0) WaitUntil(Now() + std::chrono::milliseconds(ms));
 }
+
 void QueueReport(const std::string& text) { Enqueue(text, 0); }
 void SetOnCommand(std::function<void(const std::string&)> hook) { S().onCommand = std::move(hook); }
 

@@ -15,7 +15,7 @@
 //     report's NUL left as the previous report left them;
 //   - a blank memory: every slot free with type 0 and no text, no pager
 //     name, every setting 0, firmware "Zindelbox Pager V2.3";
-//   - the real steady clock (UseManualClock).
+//   - the real steady clock, not a manual one (UseManualClock).
 #pragma once
 
 #include <cstdint>
