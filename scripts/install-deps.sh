@@ -1,18 +1,34 @@
 #!/usr/bin/env bash
-# Installs the Debian 12 packages needed to build the tool and run all of its
-# tests. Runs as root, or calls sudo for the package steps when it is not root.
+# Installs the Debian 12 packages that the commands of this folder need:
+#   install-deps.sh build   to build the tool and kalvorin-sim
+#                           (build-and-run.sh, run-sim.sh)
+#   install-deps.sh tests   those and what the tests need as well (test.sh)
+# Runs as root, or calls sudo for the package steps when it is not root.
 set -euo pipefail
 
-PACKAGES=(
-  g++ make cmake pkg-config
-  libwxgtk3.2-dev libhidapi-dev libgtest-dev
-  # the GUI tests run against a virtual X server, and fail on GTK's warnings
-  xvfb xauth fonts-dejavu-core libglib2.0-dev
-  # a few GUI tests show a real message box and press its keys through GTK
+BUILD_PACKAGES=(
+  g++ make cmake pkg-config libwxgtk3.2-dev libhidapi-dev
+  # GTK's own headers: the window tunes a few things that wx leaves to GTK
   libgtk-3-dev
+)
+TEST_PACKAGES=(
+  # the test programs: GoogleTest, and GLib's header for the writer that
+  # fails a test on GTK's warnings
+  libgtest-dev libglib2.0-dev
+  # the GUI tests run against a virtual X server
+  xvfb xauth fonts-dejavu-core
   # the fuzz build: clang with its libFuzzer and sanitizer runtimes
   clang libclang-rt-14-dev
 )
+
+case "${1:-}" in
+  build) PACKAGES=("${BUILD_PACKAGES[@]}") ;;
+  tests) PACKAGES=("${BUILD_PACKAGES[@]}" "${TEST_PACKAGES[@]}") ;;
+  *)
+    echo "usage: install-deps.sh build|tests" >&2
+    exit 2
+    ;;
+esac
 
 if [ "$(id -u)" -eq 0 ]; then
   AS_ROOT=()

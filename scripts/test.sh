@@ -100,7 +100,7 @@ start_xvfb() {
 # ---------------------------------------------------------------- packages
 banner "packages"
 start=$SECONDS
-if ! "$ROOT/scripts/install-deps.sh"; then
+if ! "$ROOT/scripts/install-deps.sh" tests; then
   step_failed "packages"
   echo "cannot go on without the packages" >&2
   exit 1

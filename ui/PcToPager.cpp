@@ -39,6 +39,10 @@ int BuzzerItemToSend(int selection)
 
 }  // namespace
 
+// The pause before the language: a plain one-second sleep of the GUI
+// thread. Tests put their own in its place, to see where it falls.
+void (*g_pauseBeforeLanguage)() = [] { wxSleep(1); };
+
 void KalvorinFrm::OnPcToPagerClick(wxCommandEvent&)
 {
     // A click that comes in another run's yield or box starts nothing.
@@ -146,7 +150,7 @@ void KalvorinFrm::OnPcToPagerClick(wxCommandEvent&)
 
     // The pager needs a moment before it takes the language. Once the window
     // is closing nothing more is sent, so there is nothing to wait for.
-    if (!IsClosing()) wxSleep(1);
+    if (!IsClosing()) g_pauseBeforeLanguage();
 
     wxYield();
     if (!failed) {

@@ -1,14 +1,11 @@
 // The protocol logs: AppendToLog must leave a log exactly as the toolkit's
 // own AppendText would, in each of its forms and mixed with direct
-// AppendText calls, and stay cheap however long the log has grown.
+// AppendText calls, and touch only the log's end however long it has grown
+// (what that costs is measured by kalvorin_log_bench).
 #include "tests/support/GuiTest.h"
 
-
-#include <algorithm>
 #include <chrono>
 #include <cstdio>
-#include <cstdlib>
-#include <ctime>
 #include <string>
 #include <vector>
 
@@ -18,14 +15,6 @@
 #include <wx/utils.h>
 
 namespace {
-
-// Seconds of CPU time this thread has used.
-double ThreadCpuSeconds()
-{
-    timespec now{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
-}
 
 using LogRefresh = KalvorinFrm::LogRefresh;
 
@@ -71,6 +60,37 @@ std::vector<long> Ranges(wxRichTextCtrl* log)
         }
     }
     return ranges;
+}
+
+// A log laid out at last, as it then stands.
+struct LaidOut {
+    long end;
+    size_t paragraphs;
+    size_t undoSteps;
+};
+
+LaidOut LayOut(wxRichTextCtrl* log)
+{
+    if (log->IsFrozen()) log->Thaw();
+    log->LayoutContent();
+    EXPECT_FALSE(log->GetBuffer().IsDirty());
+    return {log->GetLastPosition(), log->GetBuffer().GetChildCount(),
+            log->GetCommandProcessor()->GetCommands().GetCount()};
+}
+
+// What appends since `before` must have left: no undo step, the log still
+// frozen (so never painted), nothing laid out again and only what they
+// added waiting for a layout, a paragraph for each line end they added.
+void ExpectGrownAtItsEndAlone(wxRichTextCtrl* log, const LaidOut& before, size_t lineEndsAdded)
+{
+    wxRichTextBuffer& buffer = log->GetBuffer();
+    EXPECT_EQ(before.undoSteps, log->GetCommandProcessor()->GetCommands().GetCount());
+    EXPECT_TRUE(log->IsFrozen());
+    const wxRichTextRange waiting = buffer.GetInvalidRange();
+    EXPECT_EQ(before.end, waiting.GetStart()) << "what was laid out was invalidated again";
+    EXPECT_EQ(log->GetLastPosition(), waiting.GetEnd()) << "what was added was laid out";
+    EXPECT_EQ(before.paragraphs + lineEndsAdded, buffer.GetChildCount());
+    EXPECT_EQ(static_cast<long>(log->GetValue().length()), log->GetLastPosition());
 }
 
 class LogAppendTest : public GuiTest {
@@ -144,24 +164,26 @@ TEST_F(LogAppendTest, LogHoldsWhatAppendTextWouldHold)
         EXPECT_EQ(reference->GetLineText(line), log->GetLineText(line)) << "line " << line;
 }
 
-// A line costs the same at the end of a long session as at its start
-// (the toolkit's AppendText takes milliseconds per line at this length).
-TEST_F(LogAppendTest, LongLogStaysCheap)
+// A line costs the same at the end of a long session as at its start: an
+// append touches only the log's end. (The toolkit's AppendText records an
+// undo step, recounts every range and lays the log out again, each in
+// proportion to the log's length. The time it takes is the log benchmark's
+// business.)
+TEST_F(LogAppendTest, LongLogGrowsAtItsEndAlone)
 {
     MakeFrame();
     wxRichTextCtrl* log = frame->WxRichTextTX;
-    for (int line = 0; line < 20000; ++line)
+    for (int line = 0; line < 2000; ++line)
         frame->AppendToLog(log, wxString::Format(wxT(">LeseT:%d\n"), line % 64));
+    const LaidOut before = LayOut(log);
 
-    const auto start = std::chrono::steady_clock::now();
-    for (int line = 0; line < 1000; ++line) frame->AppendToLog(log, wxT("Pos:42 Text:Transmitter 43 Ende\n"));
-    const auto elapsed = std::chrono::steady_clock::now() - start;
+    for (int line = 0; line < 20000; ++line)
+        frame->AppendToLog(log, wxT("Pos:42 Text:Transmitter 43 Ende\n"));
 
-    EXPECT_LT(elapsed, std::chrono::seconds(1));
+    ExpectGrownAtItsEndAlone(log, before, 20000);
     const wxString value = log->GetValue();
     EXPECT_TRUE(value.StartsWith(wxT(">LeseT:0\n>LeseT:1\n")));
     EXPECT_TRUE(value.EndsWith(wxT("Ende\nPos:42 Text:Transmitter 43 Ende\n")));
-    EXPECT_EQ(static_cast<long>(value.length()), log->GetLastPosition());
 }
 
 // What each form paints: Now at once, None never, Paced once a frame
@@ -170,22 +192,15 @@ TEST_F(LogAppendTest, EachFormPaintsTheWindowAsItSays)
 {
     using Clock = std::chrono::steady_clock;
     MakeFrame();
-    frame->Show();
+    ShowOnScreen();
     wxPanel* panel = frame->settingsPanel;
     int paints = 0;
     panel->Bind(wxEVT_PAINT, [&paints](wxPaintEvent& event) {
         ++paints;
         event.Skip();
     });
-    for (int i = 0; i < 1000 && paints == 0; ++i) {  // until the window is on the screen
-        panel->Refresh();
-        panel->Update();
-        wxYield();
-    }
-    ASSERT_GT(paints, 0) << "the window was never painted";
     wxRichTextCtrl* log = frame->WxRichTextRX;
 
-    paints = 0;
     panel->Refresh();
     frame->AppendToLog(log, wxT("SUMMER\n"), LogRefresh::None);
     EXPECT_EQ(0, paints);
@@ -208,38 +223,41 @@ TEST_F(LogAppendTest, EachFormPaintsTheWindowAsItSays)
     EXPECT_GT(paints, paintsBefore);
 }
 
-// Four times the lines of a .pag file cost about four times as much to
-// open, not sixteen: no step may grow with the length of the log. CPU time
-// of this thread, the best of two, so a busy machine does not count.
-TEST_F(LogAppendTest, OpeningAFileCostsInProportionToItsLength)
+// Opening a .pag file adds its echoes and markers to the RX log as every
+// append does, at the log's end alone: no undo step, nothing laid out again,
+// the log left frozen. So a line costs the same however long the log has
+// grown. (How long an open takes is the open benchmark's business.)
+TEST_F(LogAppendTest, OpeningAFileAddsToTheLogAtItsEndAlone)
 {
     MakeConnectedFrame();
     frame->Show();  // each echo paints what it changed
     const std::string dir = TempFolder();
     ASSERT_FALSE(dir.empty());
     const std::string path = dir + "/settings.pag";
-    const auto openCost = [&](int lines) {
-        static const char* const kLines[] = {"Pagername:Lang\r\n", "Summer:5\r\n", "Batterie:0\r\n",
-                                             "LEmpfang:3\r\n", "Sprache:1\r\n"};
-        std::string bytes;
-        for (int line = 0; line < lines; ++line) bytes += kLines[line % 5];
-        std::FILE* file = std::fopen(path.c_str(), "wb");
-        EXPECT_NE(nullptr, file);
-        if (!file) return 0.0;
-        std::fwrite(bytes.data(), 1, bytes.size(), file);
-        std::fclose(file);
+    static const char* const kLines[] = {"Pagername:Lang\r\n", "Summer:5\r\n", "Batterie:0\r\n",
+                                         "LEmpfang:3\r\n", "Sprache:1\r\n"};
+    std::string bytes;
+    for (int line = 0; line < 500; ++line) bytes += kLines[line % 5];
+    std::FILE* file = std::fopen(path.c_str(), "wb");
+    ASSERT_NE(nullptr, file);
+    std::fwrite(bytes.data(), 1, bytes.size(), file);
+    std::fclose(file);
+    const auto open = [&] { wxTEST_DIALOG(Click(frame->WxButtonOeffnen), ExpectFile(wxString::FromUTF8(path))); };
 
-        double start = 0.0;
-        wxTEST_DIALOG(Click(frame->WxButtonOeffnen),
-                      ExpectFile(wxString::FromUTF8(path), wxID_OK, [&start] { start = ThreadCpuSeconds(); }));
-        return ThreadCpuSeconds() - start;
-    };
-    const double small = std::min(openCost(2000), openCost(2000));
-    const double large = std::min(openCost(8000), openCost(8000));
+    wxRichTextCtrl* log = frame->WxRichTextRX;
+    open();
+    const LaidOut laidOut = LayOut(log);
+    const wxString before = log->GetValue();
 
-    EXPECT_LT(large, 10 * small) << "2,000 lines: " << small << " s, 8,000 lines: " << large << " s";
-    const std::string rx = RxLog();
-    EXPECT_EQ("Sprache:1\nSPRACHE\n", rx.substr(rx.size() - 18));
+    open();
+
+    const wxString value = log->GetValue();
+    ASSERT_TRUE(value.StartsWith(before));
+    const wxString added = value.Mid(before.length());
+    ExpectGrownAtItsEndAlone(log, laidOut, added.Freq(wxT('\n')));
+    // The second open logged what the first did.
+    EXPECT_EQ(before.Right(added.length()), added);
+    EXPECT_TRUE(added.EndsWith(wxT("Sprache:1\nSPRACHE\n")));
 }
 
 }  // namespace

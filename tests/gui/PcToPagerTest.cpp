@@ -528,9 +528,56 @@ TEST_F(PcToPagerTest, RefusedTextEndsTheRunAfterItsAddress)
     ExpectRunEnded();
 }
 
-// The pager needs a second before it takes the language: the run waits
-// between the pager-name command and the language command, and not before
-// the name.
+}  // namespace
+
+// The pause before the language command (ui/PcToPager.cpp).
+extern void (*g_pauseBeforeLanguage)();
+
+namespace {
+
+// For its lifetime, records each pause before the language: how many
+// commands had gone out and the last report read by then. With `sleep` the
+// program's own pause follows; without, the run goes straight on.
+class PausesSeen {
+public:
+    struct Pause {
+        size_t commandsSent;
+        std::string lastRead;
+    };
+
+    explicit PausesSeen(bool sleep) : m_programs(g_pauseBeforeLanguage), m_sleep(sleep)
+    {
+        s_current = this;
+        g_pauseBeforeLanguage = [] { s_current->Seen(); };
+    }
+    ~PausesSeen()
+    {
+        g_pauseBeforeLanguage = m_programs;
+        s_current = nullptr;
+    }
+    PausesSeen(const PausesSeen&) = delete;
+    PausesSeen& operator=(const PausesSeen&) = delete;
+
+    std::vector<Pause> seen;
+
+private:
+    void Seen()
+    {
+        const std::vector<std::string> read = sim::Delivered();
+        seen.push_back({sim::Commands().size(), read.empty() ? std::string() : read.back()});
+        if (m_sleep) m_programs();
+    }
+
+    static PausesSeen* s_current;
+    void (*m_programs)();
+    bool m_sleep;
+};
+
+PausesSeen* PausesSeen::s_current = nullptr;
+
+// The pager needs a second before it takes the language: the run pauses
+// once, after the pager name's answer has come and before the language
+// command goes out, and that pause lasts a second.
 TEST_F(PcToPagerTest, WaitsOneSecondBetweenTheNameAndTheLanguage)
 {
     Connect();
@@ -538,6 +585,7 @@ TEST_F(PcToPagerTest, WaitsOneSecondBetweenTheNameAndTheLanguage)
     frame->WxChoiceSprache->SetSelection(1);
     std::vector<Clock::time_point> receivedAt;
     sim::SetOnCommand([&](const std::string&) { receivedAt.push_back(Clock::now()); });
+    const PausesSeen pauses(true);
 
     wxTEST_DIALOG(Transfer(), ExpectBox(kSuccess, wxT("Success")));
 
@@ -546,12 +594,13 @@ TEST_F(PcToPagerTest, WaitsOneSecondBetweenTheNameAndTheLanguage)
     ASSERT_EQ(commands.size(), receivedAt.size());
     ASSERT_EQ(0u, commands[131].rfind(">Setze Adresstext:", 0)) << commands[131];
     ASSERT_EQ(">Setze englisch\n", commands[132]);
-    auto ms = [&](size_t i) {
-        return std::chrono::duration_cast<std::chrono::milliseconds>(receivedAt[i] - receivedAt[i - 1]).count();
-    };
+    ASSERT_EQ(1u, pauses.seen.size());
+    EXPECT_EQ(132u, pauses.seen[0].commandsSent) << "the name last, the language not yet";
+    EXPECT_EQ(DeliveredWith("Setze Adresstext"), pauses.seen[0].lastRead) << "the name's answer read";
     // A second, less what the clocks may round away.
-    EXPECT_GE(ms(132), 990) << "before the language";
-    EXPECT_LT(ms(131), 990) << "before the name";
+    const auto pauseMs =
+        std::chrono::duration_cast<std::chrono::milliseconds>(receivedAt[132] - receivedAt[131]).count();
+    EXPECT_GE(pauseMs, 990) << "before the language";
 }
 
 // Answers without the step's key words, with the link up. A step that
@@ -652,7 +701,8 @@ protected:
 };
 
 // The close arrives in the yield after command k; no box comes after it,
-// and the run does not wait its second before the language.
+// and the run does not pause before the language once it has seen the
+// close.
 TEST_P(PcToPagerCloseTest, CloseInARunsYield)
 {
     const int k = GetParam();
@@ -660,25 +710,20 @@ TEST_P(PcToPagerCloseTest, CloseInARunsYield)
     g_dataEntered = 1;
     wxWeakRef<KalvorinFrm> alive(frame);
     int seen = 0;
-    Clock::time_point closedAt{};
     sim::SetOnCommand([&](const std::string&) {
         EXPECT_FALSE(frame->IsClosing()) << "command written after the close";
-        if (++seen == k) {
-            closedAt = Clock::now();
-            wxQueueEvent(frame, new wxCloseEvent(wxEVT_CLOSE_WINDOW, frame->GetId()));
-        }
+        if (++seen == k) wxQueueEvent(frame, new wxCloseEvent(wxEVT_CLOSE_WINDOW, frame->GetId()));
     });
+    const PausesSeen pauses(false);
 
     if (k == 133) {
         // The language is the last command: the close comes in the final yield.
         wxTEST_DIALOG(Transfer(), ExpectBox(kSuccess, wxT("Success")));
     } else {
         Transfer();
-        // After the name the wait comes before the next yield, the close after it.
-        if (k < 132) {
-            EXPECT_LT(Clock::now() - closedAt, std::chrono::milliseconds(900));
-        }
     }
+    // After the name the pause comes before the next yield, the close after it.
+    EXPECT_EQ(k >= 132 ? 1u : 0u, pauses.seen.size());
 
     // A slot's address follows its text without a yield.
     const bool text = k <= 128 && k % 2 == 1;

@@ -1,6 +1,6 @@
 // The simulated pager. Everything runs on the caller's thread: a "device"
-// is an in-memory queue of input reports, each readable from a moment in
-// real time (the latency), and a memory that the write commands change.
+// is an in-memory queue of input reports, each readable from a moment on the
+// pager's clock (the latency), and a memory that the write commands change.
 #include "tests/sim/SimPager.h"
 
 #include <hidapi.h>
@@ -63,6 +63,8 @@ struct State {
     int pollDelayMs = 0;
     Wording wording = Wording::Wordy;
     int latencyMs = kDefaultLatencyMs;
+    bool manualClock = false;
+    Clock::time_point manualNow;  // the manual clock's time
     std::function<void(const std::string&)> onCommand;
     unsigned char lastReport[kDataBytes] = {};  // what the last input report left
 
@@ -82,6 +84,18 @@ State& S()
     return state;
 }
 
+Clock::time_point Now() { return S().manualClock ? S().manualNow : Clock::now(); }
+
+// A wait of the pager's time until `until`: the manual clock jumps there,
+// the real one is slept on.
+void WaitUntil(Clock::time_point until)
+{
+    if (S().manualClock)
+        S().manualNow = std::max(S().manualNow, until);
+    else
+        std::this_thread::sleep_until(until);
+}
+
 // A report the tool uses without holding it open is a fault in the tool:
 // stop at once with a message rather than answer for a closed device.
 void RequireOpen(hid_device* dev, const char* function)
@@ -96,7 +110,7 @@ void RequireOpen(hid_device* dev, const char* function)
 // moment keep the order in which they were queued.
 void Enqueue(const std::string& text, int delayMs)
 {
-    PendingReport report{text.substr(0, kDataBytes), Clock::now() + std::chrono::milliseconds(delayMs)};
+    PendingReport report{text.substr(0, kDataBytes), Now() + std::chrono::milliseconds(delayMs)};
     auto& queue = S().reports;
     auto at = std::upper_bound(queue.begin(), queue.end(), report.readyAt,
                                [](Clock::time_point t, const PendingReport& r) { return t < r.readyAt; });
@@ -295,7 +309,7 @@ const Replacement* FindReplacement(const std::string& command)
 int Deliver(unsigned char* data, size_t length)
 {
     auto& queue = S().reports;
-    if (queue.empty() || queue.front().readyAt > Clock::now()) return 0;
+    if (queue.empty() || queue.front().readyAt > Now()) return 0;
     unsigned char report[kDataBytes] = {};
     if (S().wording == Wording::Wordy) std::memcpy(report, S().lastReport, kDataBytes);
     const std::string& text = queue.front().text;
@@ -320,8 +334,8 @@ int Read(hid_device* dev, unsigned char* data, size_t length, int milliseconds, 
     if (milliseconds != 0 && !S().reports.empty()) {
         Clock::time_point until = S().reports.front().readyAt;
         if (milliseconds > 0)
-            until = std::min(until, Clock::now() + std::chrono::milliseconds(milliseconds));
-        std::this_thread::sleep_until(until);
+            until = std::min(until, Now() + std::chrono::milliseconds(milliseconds));
+        WaitUntil(until);
     }
     return Deliver(data, length);
 }
@@ -383,6 +397,19 @@ void SetPollAnswer(const std::string& answer, int delayMs)
 void SetWording(Wording wording) { S().wording = wording; }
 std::vector<std::string> Delivered() { return S().delivered; }
 void SetLatencyMs(int ms) { S().latencyMs = ms < 0 ? 0 : ms; }
+
+void UseManualClock()
+{
+    if (S().manualClock) return;
+    S().manualNow = Clock::now();  // what is queued keeps its place in time
+    S().manualClock = true;
+}
+
+void AdvanceClockMs(int ms)
+{
+    if (ms > 0) WaitUntil(Now() + std::chrono::milliseconds(ms));
+}
+
 void QueueReport(const std::string& text) { Enqueue(text, 0); }
 void SetOnCommand(std::function<void(const std::string&)> hook) { S().onCommand = std::move(hook); }
 

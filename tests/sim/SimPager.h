@@ -14,7 +14,8 @@
 //     of the pager's own text and line ends, and the bytes after an input
 //     report's NUL left as the previous report left them;
 //   - a blank memory: every slot free with type 0 and no text, no pager
-//     name, every setting 0, firmware "Zindelbox Pager V2.3".
+//     name, every setting 0, firmware "Zindelbox Pager V2.3";
+//   - the real steady clock, not a manual one (UseManualClock).
 #pragma once
 
 #include <cstdint>
@@ -90,6 +91,17 @@ enum class Wording { Terse, Wordy };
 void SetWording(Wording wording);
 // Answers become readable only this many milliseconds after the command.
 void SetLatencyMs(int ms);
+// The clock that says when a report becomes readable. Reset gives the real
+// steady clock, which the window tests run on. UseManualClock stops it where
+// it stands: from then on it moves only when the test moves it
+// (AdvanceClockMs) and when a read waits for a report (hid_read_timeout, a
+// blocking hid_read), which moves it on by the wait instead of sleeping. A
+// test can then say "not readable before its time, readable after it"
+// however fast or slow the machine runs.
+void UseManualClock();
+// Lets `ms` milliseconds pass for the pager: moves the manual clock on, or
+// sleeps that long on the real one.
+void AdvanceClockMs(int ms);
 // An unasked input report (a learn report, a stray answer), readable at once.
 // Reports are read in the order they become readable; unplugging drops them.
 void QueueReport(const std::string& text);

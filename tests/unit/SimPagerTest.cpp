@@ -2,7 +2,8 @@
 // record and its handles. If a switch does not do what it says, a write is
 // forgotten or a dead handle kept alive, every test built on it proves
 // nothing. What it answers, in the device's own terms, is the business of
-// the contract test.
+// the contract test. The pager's clock is held here and moved by the tests,
+// so "not before its time, there after it" holds however busy the machine.
 #include <gtest/gtest.h>
 
 #include <hidapi.h>
@@ -17,11 +18,10 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
 constexpr unsigned short kVendor = 0x20A0;
 constexpr unsigned short kProduct = 0x4102;
 const std::string kNone = "<none>";
+constexpr int kToolWaitMs = 2500;  // as long as the tool waits for an answer
 
 // A 65-byte output report: report number 0, the text, zeros.
 std::vector<unsigned char> Frame(const std::string& text)
@@ -38,6 +38,7 @@ protected:
     void SetUp() override
     {
         sim::Reset();
+        sim::UseManualClock();
         sim::Plug();
         dev = hid_open(kVendor, kProduct, nullptr);
         ASSERT_NE(nullptr, dev);
@@ -69,28 +70,36 @@ protected:
         return std::string(reinterpret_cast<char*>(buffer), end ? end - buffer : 64);
     }
 
-    // The next report within `ms` milliseconds, or kNone.
+    // The next report within `ms` milliseconds of the pager's clock, read
+    // every millisecond, or kNone.
     std::string ReadWithin(int ms)
     {
-        const Clock::time_point until = Clock::now() + std::chrono::milliseconds(ms);
         std::string text = Read();
-        while (text == kNone && Clock::now() < until) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        for (int waited = 0; text == kNone && waited < ms; ++waited) {
+            sim::AdvanceClockMs(1);
             text = Read();
         }
         return text;
     }
 
     // One command and its answer as the tool makes the exchange: the
-    // keep-alive, whatever waits dropped, the command, then the wait for
-    // the answer (the tool's 2.5 s unless a test expects none).
-    std::string Exchange(const std::string& command, int waitMs = 2500)
+    // keep-alive, whatever waits dropped, the command, then as long a wait
+    // for the answer as the tool's.
+    std::string Exchange(const std::string& command)
     {
         EXPECT_EQ(65, Write("Poll!"));
         while (Read() != kNone) {
         }
         EXPECT_EQ(65, Write(command)) << command;
-        return ReadWithin(waitMs);
+        return ReadWithin(kToolWaitMs);
+    }
+
+    // Nothing to read now, nor a minute later.
+    void ExpectNothingEver()
+    {
+        EXPECT_EQ(kNone, Read());
+        sim::AdvanceClockMs(60000);
+        EXPECT_EQ(kNone, Read());
     }
 
     hid_device* dev = nullptr;
@@ -225,7 +234,7 @@ TEST_F(SimPagerTest, UnplugKillsTheOpenHandleUntilItIsClosed)
     dev = hid_open(kVendor, kProduct, nullptr);
     ASSERT_NE(nullptr, dev);
     hid_set_nonblocking(dev, 1);
-    EXPECT_EQ(kNone, ReadWithin(50));
+    ExpectNothingEver();
     EXPECT_TRUE(Has(Exchange(">@"), sim::GetMemory().firmware));
 }
 
@@ -272,56 +281,111 @@ TEST_F(SimPagerTest, KeepAliveReplyAtOnceByDefaultAndAsTheSwitchSays)
 
     sim::SetPollAnswer("");
     Write("Poll!");
-    EXPECT_EQ(kNone, ReadWithin(20));
+    ExpectNothingEver();
 
     sim::SetPollAnswer("late", 200);
-    const Clock::time_point start = Clock::now();
     Write("Poll!");
+    sim::AdvanceClockMs(199);
     EXPECT_EQ(kNone, Read());
-    EXPECT_EQ("late", ReadWithin(2000));
-    EXPECT_GE(Clock::now() - start, std::chrono::milliseconds(200));
+    sim::AdvanceClockMs(1);
+    EXPECT_EQ("late", Read());
+    EXPECT_EQ(kNone, Read());
 }
 
+// Not a millisecond early, and there the moment its time has come; an
+// unasked report is not held back behind it.
 TEST_F(SimPagerTest, AnswerBecomesReadableOnlyAfterTheLatency)
 {
-    sim::SetLatencyMs(80);
-    const auto start = Clock::now();
-    ASSERT_EQ(65, Write(">@"));
-    sim::QueueReport("unasked");  // not held back by the pending answer
-    EXPECT_EQ("unasked", Read());
-    EXPECT_EQ(kNone, Read());
-    const std::string answer = ReadWithin(2000);
-    EXPECT_GE(Clock::now() - start, std::chrono::milliseconds(80));
-    EXPECT_TRUE(Has(answer, sim::GetMemory().firmware)) << answer;
+    for (const int latencyMs : {1, 80, kToolWaitMs}) {
+        SCOPED_TRACE(testing::Message() << latencyMs << " ms");
+        sim::SetLatencyMs(latencyMs);
+        ASSERT_EQ(65, Write(">@"));
+        sim::QueueReport("unasked");
+        EXPECT_EQ("unasked", Read());
+        EXPECT_EQ(kNone, Read());
+        sim::AdvanceClockMs(latencyMs - 1);
+        EXPECT_EQ(kNone, Read());
+        sim::AdvanceClockMs(1);
+        const std::string answer = Read();
+        EXPECT_TRUE(Has(answer, sim::GetMemory().firmware)) << answer;
+        EXPECT_EQ(kNone, Read());
+    }
 }
 
-// A keep-alive reply later than the command's answer comes after it; one
-// due earlier comes first, whatever the order of the writes.
+// On the real clock (the window tests') an answer is there once its
+// latency has passed.
+TEST(SimPagerDevice, OnTheRealClockAnAnswerIsThereAfterItsLatency)
+{
+    sim::Reset();
+    sim::Plug();
+    sim::SetLatencyMs(30);
+    hid_device* dev = hid_open(kVendor, kProduct, nullptr);
+    ASSERT_NE(nullptr, dev);
+    hid_set_nonblocking(dev, 1);
+    const auto report = Frame(">@");
+    ASSERT_EQ(65, hid_write(dev, report.data(), report.size()));
+    std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    unsigned char buffer[65] = {};
+    EXPECT_EQ(64, hid_read(dev, buffer, sizeof buffer));
+    EXPECT_TRUE(Has(reinterpret_cast<char*>(buffer), sim::GetMemory().firmware));
+    hid_close(dev);
+    sim::Reset();
+}
+
+// Reports come in the order they become readable, whatever the order of
+// the writes; two due at the same moment keep the order they were queued in.
 TEST_F(SimPagerTest, ReportsComeInTheOrderTheyBecomeReadable)
 {
     sim::SetLatencyMs(20);
     sim::SetPollAnswer("late reply", 300);
     Write("Poll!");
     Write(">List Debug");
-    const std::string first = ReadWithin(1000);
+    sim::AdvanceClockMs(300);  // both are due
+    const std::string first = Read();
     EXPECT_TRUE(Has(first, "Debug")) << first;
-    EXPECT_EQ("late reply", ReadWithin(1000));
+    EXPECT_EQ("late reply", Read());
 
     sim::SetLatencyMs(50);
     sim::SetPollAnswer("early reply", 5);
+    Write(">List Debug");
+    sim::AdvanceClockMs(10);
+    Write("Poll!");  // due at 15, the answer at 50
+    sim::AdvanceClockMs(100);
+    EXPECT_EQ("early reply", Read());
+    EXPECT_TRUE(Has(Read(), "Debug"));
+
+    sim::SetLatencyMs(0);
+    sim::SetPollAnswer("same moment", 0);
     Write("Poll!");
     Write(">List Debug");
-    EXPECT_EQ("early reply", ReadWithin(1000));
-    EXPECT_TRUE(Has(ReadWithin(1000), "Debug"));
+    sim::QueueReport("queued last");
+    EXPECT_EQ("same moment", Read());
+    EXPECT_TRUE(Has(Read(), "Debug"));
+    EXPECT_EQ("queued last", Read());
 }
 
+// A timed read waits its time or until a report is due, whichever comes
+// first; a blocking read waits as long as a queued report needs.
 TEST_F(SimPagerTest, BlockingReadsWaitForALateAnswer)
 {
+    const std::string firmware = sim::GetMemory().firmware;
+    unsigned char buffer[65];
     sim::SetLatencyMs(30);
     ASSERT_EQ(65, Write(">@"));
-    unsigned char buffer[65];
-    EXPECT_EQ(0, hid_read_timeout(dev, buffer, sizeof buffer, 1));
-    EXPECT_EQ(64, hid_read_timeout(dev, buffer, sizeof buffer, 1000));
+    EXPECT_EQ(0, hid_read_timeout(dev, buffer, sizeof buffer, 29));
+    sim::AdvanceClockMs(1);
+    EXPECT_TRUE(Has(Read(), firmware)) << "the timed read waited its 29 ms";
+
+    sim::SetPollAnswer("late reply", 100);
+    Write("Poll!");
+    ASSERT_EQ(65, Write(">@"));
+    ASSERT_EQ(64, hid_read_timeout(dev, buffer, sizeof buffer, 1000));
+    EXPECT_TRUE(Has(reinterpret_cast<char*>(buffer), firmware));
+    sim::AdvanceClockMs(69);
+    EXPECT_EQ(kNone, Read()) << "the timed read waited only until the answer was due";
+    sim::AdvanceClockMs(1);
+    EXPECT_EQ("late reply", Read());
+
     ASSERT_EQ(65, Write(">@"));
     hid_set_nonblocking(dev, 0);
     EXPECT_EQ(64, hid_read(dev, buffer, sizeof buffer));
@@ -334,16 +398,16 @@ TEST_F(SimPagerTest, SilenceStartsAtTheNthCommandAndIgnoresKeepAlives)
     Write("Poll!");
     EXPECT_EQ("Poll ok", Read());
     EXPECT_TRUE(Has(Exchange(">List Debug"), "Debug"));
-    EXPECT_EQ(kNone, Exchange(">Setze Debug:001", 100));
+    EXPECT_EQ(kNone, Exchange(">Setze Debug:001"));
     EXPECT_EQ(0, sim::GetMemory().debug) << "a silent pager takes nothing";
     Write("Poll!");
-    EXPECT_EQ(kNone, ReadWithin(20));
-    EXPECT_EQ(kNone, Exchange(">@", 100));
+    ExpectNothingEver();
+    EXPECT_EQ(kNone, Exchange(">@"));
 
     sim::SetSilentFromCommand(0);
     EXPECT_TRUE(Has(Exchange(">List Debug"), "Debug"));
     sim::SetSilentFromCommand(1);  // counted from now: the very next command
-    EXPECT_EQ(kNone, Exchange(">List Debug", 100));
+    EXPECT_EQ(kNone, Exchange(">List Debug"));
 }
 
 TEST_F(SimPagerTest, WritesFailFromTheNthOnKeepAlivesCounted)
@@ -370,7 +434,7 @@ TEST_F(SimPagerTest, ReplacementAnswersByLongestPrefixAndMayKeepTheWriteOut)
     EXPECT_EQ(1, sim::GetMemory().debug) << "the write still takes effect";
 
     sim::SetReplacement(">Setze", "");  // set again: replaced, now no answer
-    EXPECT_EQ(kNone, Exchange(">Setze Debug:000", 100));
+    EXPECT_EQ(kNone, Exchange(">Setze Debug:000"));
     EXPECT_EQ(0, sim::GetMemory().debug);
 
     sim::ClearReplacements();
@@ -554,8 +618,9 @@ TEST_F(SimPagerTest, LongContentIsCutToFitOneReport)
     EXPECT_EQ(std::string(26, 'L'), sim::GetMemory().slots[3].text);
 }
 
-// Reset gives the hard defaults: a blank memory, answers 2 ms late, every
-// keep-alive replied to at once, Wordy; no fault, no record.
+// Reset gives the hard defaults: a blank memory, answers 2 ms late on the
+// real clock, every keep-alive replied to at once, Wordy; no fault, no
+// record.
 TEST_F(SimPagerTest, ResetPutsEverythingBackToTheHardDefaults)
 {
     sim::GetMemory().eVibration = 9;
@@ -595,11 +660,17 @@ TEST_F(SimPagerTest, ResetPutsEverythingBackToTheHardDefaults)
     EXPECT_EQ(kNone, Read());
     Write("Poll!");
     EXPECT_EQ("Poll ok", Read());
-    const Clock::time_point start = Clock::now();
+    // The real clock runs again: the answer is there 2 ms later.
     Write(">@");
-    const std::string answer = ReadWithin(1000);
-    EXPECT_GE(Clock::now() - start, std::chrono::milliseconds(2));
-    EXPECT_LT(Clock::now() - start, std::chrono::milliseconds(500));
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    const std::string answer = Read();
+    // Not earlier, on a clock that the test holds.
+    sim::UseManualClock();
+    Write(">@");
+    sim::AdvanceClockMs(1);
+    EXPECT_EQ(kNone, Read());
+    sim::AdvanceClockMs(1);
+    EXPECT_TRUE(Has(Read(), m.firmware));
     sim::SetWording(sim::Wording::Terse);
     EXPECT_EQ(m.firmware, Exchange(">@"));
     EXPECT_NE(m.firmware, answer) << "Wordy adds the pager's own text";
