@@ -34,6 +34,10 @@ class wxTextCtrl;
 constexpr long kKalvorinFrameStyle =
     wxCAPTION | wxSYSTEM_MENU | wxMINIMIZE_BOX | wxCLOSE_BOX | wxCLIP_CHILDREN;
 
+// The one-second pause of "PC -> Pager" before the language (a plain sleep
+// of the GUI thread); tests put their own in its place.
+extern void (*g_pauseBeforeLanguage)();
+
 class KalvorinFrm : public wxFrame {
 public:
     KalvorinFrm(wxWindow* parent, wxWindowID id = ID_KALVORINFRM,

@@ -39,8 +39,6 @@ int BuzzerItemToSend(int selection)
 
 }  // namespace
 
-// The pause before the language: a plain one-second sleep of the GUI
-// thread. Tests put their own in its place, to see where it falls.
 void (*g_pauseBeforeLanguage)() = [] { wxSleep(1); };
 
 void KalvorinFrm::OnPcToPagerClick(wxCommandEvent&)

@@ -528,12 +528,6 @@ TEST_F(PcToPagerTest, RefusedTextEndsTheRunAfterItsAddress)
     ExpectRunEnded();
 }
 
-}  // namespace
-
-// The pause before the language command (ui/PcToPager.cpp).
-extern void (*g_pauseBeforeLanguage)();
-
-namespace {
 
 // For its lifetime, records each pause before the language: how many
 // commands had gone out and the last report read by then. With `sleep` the
