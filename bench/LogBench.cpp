@@ -14,13 +14,13 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
-#include <cstdlib>
 #include <vector>
 
 #include <wx/app.h>
 #include <wx/richtext/richtextctrl.h>
 
 #include "app/KalvorinFrmApp.h"
+#include "bench/SizeOptions.h"
 #include "tests/sim/SimPager.h"
 #include "ui/KalvorinFrm.h"
 
@@ -37,14 +37,9 @@ class LogBenchApp : public KalvorinFrmApp {
 public:
     bool OnInit() override
     {
-        for (int i = 1; i < argc; ++i) {
-            const wxString arg = argv[i];
-            if (arg == wxT("--lines") && i + 1 < argc)
-                m_sizes.push_back(std::max(0, std::atoi(argv[++i].utf8_str())));
-            else if (arg == wxT("--check"))
-                m_check = true;
-        }
-        if (m_sizes.empty()) m_sizes = {0, 20000, 100000};
+        const SizeOptions options = ReadSizeOptions(argc, argv, 0, {0, 20000, 100000});
+        m_sizes = options.sizes;
+        m_check = options.check;
         std::sort(m_sizes.begin(), m_sizes.end());
         sim::Reset();
         sim::Plug();

@@ -13,7 +13,6 @@
 // Run it under X (Xvfb will do); the window is shown as in real use.
 #include <chrono>
 #include <cstdio>
-#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -27,6 +26,7 @@
 #include <wx/utils.h>
 
 #include "app/KalvorinFrmApp.h"
+#include "bench/SizeOptions.h"
 #include "tests/sim/SimPager.h"
 #include "tests/support/FileChooser.h"
 #include "ui/KalvorinFrm.h"
@@ -75,14 +75,9 @@ class OpenBenchApp : public KalvorinFrmApp {
 public:
     bool OnInit() override
     {
-        for (int i = 1; i < argc; ++i) {
-            const wxString arg = argv[i];
-            if (arg == wxT("--lines") && i + 1 < argc)
-                m_sizes.push_back(std::max(1, std::atoi(argv[++i].utf8_str())));
-            else if (arg == wxT("--check"))
-                m_check = true;
-        }
-        if (m_sizes.empty()) m_sizes = {2000, 8000, 10000};
+        const SizeOptions options = ReadSizeOptions(argc, argv, 1, {2000, 8000, 10000});
+        m_sizes = options.sizes;
+        m_check = options.check;
         sim::Reset();
         sim::Plug();
         m_frame = new KalvorinFrm(nullptr);
