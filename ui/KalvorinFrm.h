@@ -18,6 +18,8 @@
 #include <wx/frame.h>
 #include <wx/timer.h>
 
+#include <chrono>
+
 #include "ui/Ids.h"
 
 class wxButton;
@@ -37,6 +39,9 @@ constexpr long kKalvorinFrameStyle =
 // The one-second pause of "PC -> Pager" before the language (a plain sleep
 // of the GUI thread); tests put their own in its place.
 extern void (*g_pauseBeforeLanguage)();
+// The clock that paces the window's repaints while lines are logged (the
+// steady clock); tests put their own in its place to step through frames.
+extern std::chrono::steady_clock::time_point (*g_logClock)();
 
 class KalvorinFrm : public wxFrame {
 public:

@@ -69,6 +69,8 @@ void AppendAtLogEnd(wxRichTextCtrl* log, const wxString& raw)
 
 }  // namespace
 
+std::chrono::steady_clock::time_point (*g_logClock)() = [] { return std::chrono::steady_clock::now(); };
+
 // Appends to a log and brings the window up to date as `refresh` says.
 // The logs lie beyond the window's edge and are never seen: frozen, they
 // are neither laid out nor painted (not even in the idle time of a
@@ -90,7 +92,7 @@ void KalvorinFrm::AppendToLog(wxRichTextCtrl* log, const wxString& text, LogRefr
 
     static Clock::time_point lastPaint;
     static Clock::time_point lastFullRedraw;
-    const Clock::time_point now = Clock::now();
+    const Clock::time_point now = g_logClock();
     if (refresh == LogRefresh::Paced && now - lastPaint < kFrame) return;
 
     wxWindow* window = wxGetTopLevelParent(log);

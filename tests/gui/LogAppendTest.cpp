@@ -186,13 +186,34 @@ TEST_F(LogAppendTest, LongLogGrowsAtItsEndAlone)
     EXPECT_TRUE(value.EndsWith(wxT("Ende\nPos:42 Text:Transmitter 43 Ende\n")));
 }
 
+// The clock that paces the repaints, held still and moved by the test.
+class SteppedLogClock {
+public:
+    SteppedLogClock() : m_program(g_logClock)
+    {
+        // From now on, so no paint the real clock saw lies in its future.
+        s_now = std::chrono::steady_clock::now();
+        g_logClock = [] { return s_now; };
+    }
+    ~SteppedLogClock() { g_logClock = m_program; }
+    SteppedLogClock(const SteppedLogClock&) = delete;
+    SteppedLogClock& operator=(const SteppedLogClock&) = delete;
+
+    void Advance(std::chrono::milliseconds by) { s_now += by; }
+
+private:
+    static std::chrono::steady_clock::time_point s_now;
+    std::chrono::steady_clock::time_point (*m_program)();
+};
+std::chrono::steady_clock::time_point SteppedLogClock::s_now;
+
 // What each form paints: Now at once, None never, Paced once a frame
 // (16 ms) has passed since the window was last painted.
 TEST_F(LogAppendTest, EachFormPaintsTheWindowAsItSays)
 {
-    using Clock = std::chrono::steady_clock;
     MakeFrame();
     ShowOnScreen();
+    SteppedLogClock clock;
     wxPanel* panel = frame->settingsPanel;
     int paints = 0;
     panel->Bind(wxEVT_PAINT, [&paints](wxPaintEvent& event) {
@@ -204,23 +225,27 @@ TEST_F(LogAppendTest, EachFormPaintsTheWindowAsItSays)
     panel->Refresh();
     frame->AppendToLog(log, wxT("SUMMER\n"), LogRefresh::None);
     EXPECT_EQ(0, paints);
-    const Clock::time_point beforePaint = Clock::now();
     frame->AppendToLog(log, wxT(">@\n"), LogRefresh::Now);
     EXPECT_EQ(1, paints);
 
-    // Within a frame of that paint a paced line leaves the window for later
-    // (asserted only when the machine really was that quick); after one, it
-    // paints.
+    // Within a frame of that paint paced lines leave the window for later,
+    // up to the frame's last millisecond; at a whole frame one paints.
     panel->Refresh();
     frame->AppendToLog(log, wxT("Summer:5\r\n"), LogRefresh::Paced);
-    if (Clock::now() - beforePaint < std::chrono::milliseconds(16)) {
-        EXPECT_EQ(1, paints);
-    }
-    wxMilliSleep(20);
-    panel->Refresh();
-    const int paintsBefore = paints;
+    EXPECT_EQ(1, paints) << "at once";
+    clock.Advance(std::chrono::milliseconds(15));
+    frame->AppendToLog(log, wxT("Batterie:0\r\n"), LogRefresh::Paced);
+    EXPECT_EQ(1, paints) << "15 ms on";
+    clock.Advance(std::chrono::milliseconds(1));
     frame->AppendToLog(log, wxT("Sprache:1\r\n"), LogRefresh::Paced);
-    EXPECT_GT(paints, paintsBefore);
+    EXPECT_EQ(2, paints) << "a frame on";
+
+    // That paint starts the next frame.
+    panel->Refresh();
+    frame->AppendToLog(log, wxT("TN:1\n"), LogRefresh::Paced);
+    EXPECT_EQ(2, paints) << "right after the paced paint";
+    frame->AppendToLog(log, wxT(">@\n"), LogRefresh::Now);
+    EXPECT_EQ(3, paints) << "Now paints whatever the clock";
 }
 
 // Opening a .pag file adds its echoes and markers to the RX log as every
