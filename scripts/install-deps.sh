@@ -3,7 +3,8 @@
 #   install-deps.sh build   to build the tool and kalvorin-sim
 #                           (build-and-run.sh, run-sim.sh)
 #   install-deps.sh tests   those and what the tests need as well (test.sh)
-# Runs as root, or calls sudo for the package steps when it is not root.
+# Installs only the packages that are missing; runs as root, or calls sudo
+# for the package steps when it is not root and something is missing.
 set -euo pipefail
 
 BUILD_PACKAGES=(
@@ -30,6 +31,19 @@ case "${1:-}" in
     ;;
 esac
 
+# Only what is missing is installed: with every package present nothing
+# runs as root, so a user without sudo can still build, run and test.
+MISSING=()
+for package in "${PACKAGES[@]}"; do
+  status="$(dpkg-query -W -f='${Status}' "$package" 2>/dev/null || true)"
+  [ "$status" = "install ok installed" ] || MISSING+=("$package")
+done
+if [ "${#MISSING[@]}" -eq 0 ]; then
+  echo "install-deps: every package is installed"
+  exit 0
+fi
+echo "install-deps: installing ${MISSING[*]}"
+
 if [ "$(id -u)" -eq 0 ]; then
   AS_ROOT=()
 elif command -v sudo >/dev/null 2>&1; then
@@ -44,4 +58,4 @@ export DEBIAN_FRONTEND=noninteractive
 APT=(apt-get -y -q -o DPkg::Lock::Timeout=600)
 
 "${AS_ROOT[@]}" env DEBIAN_FRONTEND=noninteractive "${APT[@]}" update
-"${AS_ROOT[@]}" env DEBIAN_FRONTEND=noninteractive "${APT[@]}" install --no-install-recommends "${PACKAGES[@]}"
+"${AS_ROOT[@]}" env DEBIAN_FRONTEND=noninteractive "${APT[@]}" install --no-install-recommends "${MISSING[@]}"
