@@ -4,8 +4,11 @@
 #   build-asan/  the whole suite again under AddressSanitizer, LeakSanitizer
 #                and UndefinedBehaviorSanitizer, where any report fails a test
 #   build-fuzz/  clang with libFuzzer: each fuzz target for a bounded time
-# Starts its own Xvfb when DISPLAY is not set. Every phase runs even after an
-# earlier one failed; the exit status is non-zero when anything failed.
+# Runs the window tests on an Xvfb of its own, whatever DISPLAY says: the
+# keyboard tests need a display whose focus no other window takes. A test
+# that skips fails its phase, as a test that never ran checked nothing.
+# Every phase runs even after an earlier one failed; the exit status is
+# non-zero when anything failed.
 set -uo pipefail
 
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
@@ -29,6 +32,7 @@ trap 'exit 143' TERM
 
 TESTS_PASSED=0
 TESTS_FAILED=0
+NOT_RUN=()
 FAILED_STEPS=()
 REPORT=()
 CTEST_SUMMARIES=()
@@ -46,6 +50,7 @@ phase_done() {
 }
 
 # run_ctest NAME BUILD_DIR: runs the suite, adds its counts to the totals.
+# ctest counts a skipped test as passed; here it counts as failed.
 run_ctest() {
   local name="$1" dir="$2" log="$WORK/ctest-$1.log" rc
   ctest --test-dir "$dir" --output-on-failure -j"$JOBS" --no-tests=error --timeout 600 \
@@ -53,15 +58,22 @@ run_ctest() {
   rc=${PIPESTATUS[0]}
   local summary
   summary="$(grep -E '^[0-9]+% tests passed, [0-9]+ tests? failed out of [0-9]+' "$log" | tail -n 1)"
+  # "The following tests did not run:" lists them as "  12 - Name (Skipped)".
+  local skipped=()
+  mapfile -t skipped < <(sed -nE 's/^[[:space:]]*[0-9]+ - (.*) \((Skipped|Disabled)\)$/\1/p' "$log")
   if [ -n "$summary" ]; then
     CTEST_SUMMARIES+=("$name: $summary")
     local failed total
     failed="$(sed -E 's/.*passed, ([0-9]+) tests? failed out of ([0-9]+).*/\1/' <<<"$summary")"
     total="$(sed -E 's/.*passed, ([0-9]+) tests? failed out of ([0-9]+).*/\2/' <<<"$summary")"
-    TESTS_PASSED=$(( TESTS_PASSED + total - failed ))
-    TESTS_FAILED=$(( TESTS_FAILED + failed ))
+    TESTS_PASSED=$(( TESTS_PASSED + total - failed - ${#skipped[@]} ))
+    TESTS_FAILED=$(( TESTS_FAILED + failed + ${#skipped[@]} ))
   fi
-  if [ "$rc" -ne 0 ]; then
+  local test
+  for test in "${skipped[@]}"; do
+    NOT_RUN+=("$name: $test")
+  done
+  if [ "$rc" -ne 0 ] || [ "${#skipped[@]}" -gt 0 ]; then
     # no summary: ctest itself failed (no tests found, discovery broke)
     [ -n "$summary" ] || TESTS_FAILED=$(( TESTS_FAILED + 1 ))
     step_failed "$name"
@@ -108,12 +120,10 @@ fi
 phase_done "packages" "$start" "ok"
 
 # ---------------------------------------------------------------- display
-if [ -z "${DISPLAY:-}" ]; then
-  banner "Xvfb"
-  if ! start_xvfb; then
-    step_failed "Xvfb"
-    exit 1
-  fi
+banner "Xvfb"
+if ! start_xvfb; then
+  step_failed "Xvfb"
+  exit 1
 fi
 # The GUI tests talk to X only: no accessibility bridge (it wants a D-Bus
 # session bus that a test machine does not have), no input-method modules
@@ -240,6 +250,10 @@ for s in "${FAILED_STEPS[@]}"; do
     *) other_failures=$(( other_failures + 1 )) ;;
   esac
 done
+if [ "${#NOT_RUN[@]}" -gt 0 ]; then
+  echo "skipped tests, counted as failed:"
+  printf '  %s\n' "${NOT_RUN[@]}"
+fi
 if [ "${#FAILED_STEPS[@]}" -gt 0 ]; then
   echo "failed steps:"
   printf '  %s\n' "${FAILED_STEPS[@]}"
