@@ -10,15 +10,21 @@ const wchar_t kHighTable[32] = {
     0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
 };
 
-char ByteFor(wxUniChar ch)
+// The character's byte, if Windows-1252 has one.
+bool FindByte(wxUniChar ch, char& byte)
 {
     const unsigned long code = ch.GetValue();
-    if (code < 0x80 || (code >= 0xA0 && code <= 0xFF))
-        return static_cast<char>(code);
-    for (int i = 0; i < 32; ++i)
-        if (static_cast<unsigned long>(kHighTable[i]) == code)
-            return static_cast<char>(0x80 + i);
-    return '?';
+    if (code < 0x80 || (code >= 0xA0 && code <= 0xFF)) {
+        byte = static_cast<char>(code);
+        return true;
+    }
+    for (int i = 0; i < 32; ++i) {
+        if (static_cast<unsigned long>(kHighTable[i]) == code) {
+            byte = static_cast<char>(0x80 + i);
+            return true;
+        }
+    }
+    return false;
 }
 
 }  // namespace
@@ -46,7 +52,23 @@ std::string ToCp1252(const wxString& text)
 {
     std::string out;
     out.reserve(text.length());
+    char byte = 0;
     for (wxString::const_iterator it = text.begin(); it != text.end(); ++it)
-        out += ByteFor(*it);
+        out += FindByte(*it, byte) ? byte : '?';
+    return out;
+}
+
+bool HasCp1252Byte(wxUniChar ch)
+{
+    char byte = 0;
+    return FindByte(ch, byte);
+}
+
+wxString ReplaceNonCp1252(const wxString& text)
+{
+    wxString out;
+    out.reserve(text.length());
+    for (wxString::const_iterator it = text.begin(); it != text.end(); ++it)
+        out += HasCp1252Byte(*it) ? *it : wxUniChar('?');
     return out;
 }

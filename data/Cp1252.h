@@ -15,3 +15,10 @@ wxString FromCp1252(const std::string& bytes);
 
 // A string to bytes, one byte per character.
 std::string ToCp1252(const wxString& text);
+
+// Whether the character has a Windows-1252 byte: ToCp1252 keeps it.
+bool HasCp1252Byte(wxUniChar ch);
+
+// The text as the bytes will hold it: each character without a byte becomes
+// '?', one for one, so the length stays.
+wxString ReplaceNonCp1252(const wxString& text);

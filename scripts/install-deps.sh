@@ -16,8 +16,9 @@ TEST_PACKAGES=(
   # the test programs: GoogleTest, and GLib's header for the writer that
   # fails a test on GTK's warnings
   libgtest-dev libglib2.0-dev
-  # the GUI tests run against a virtual X server
-  xvfb xauth fonts-dejavu-core
+  # the GUI tests run against a virtual X server, and press keys there that
+  # its keymap lacks (XTest)
+  xvfb xauth fonts-dejavu-core libxtst-dev
   # the fuzz build: clang with its libFuzzer and sanitizer runtimes
   clang libclang-rt-14-dev
 )

@@ -1,7 +1,8 @@
 // The program's one window. Its member functions are all of the program's
 // operations; they are spread over files by concern:
 //   ui/KalvorinFrm.cpp      event table, construction, close, message boxes
-//   ui/Layout.cpp           controls, EnableControls, SetTextLimits
+//   ui/Layout.cpp           controls (the text edits hold Windows-1252 only),
+//                           EnableControls, SetTextLimits
 //   ui/TransmitterPage.cpp  page view, store, delete
 //   ui/Connection.cpp       connect, exchange, keep-alive, link loss, reconnect,
 //                           version, bootloader, link-error box

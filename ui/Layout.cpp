@@ -13,13 +13,18 @@
 #include <wx/settings.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
+#include <wx/utils.h>
 
 #include <cstring>
 
+#ifdef __WXGTK__
+#include <glib.h>
+#endif
 #ifdef __WXGTK3__
 #include <gtk/gtk.h>
 #endif
 
+#include "data/Cp1252.h"
 #include "data/State.h"
 #include "ui/KalvorinFrm.h"
 #include "ui/KalvorinIcon.h"
@@ -93,6 +98,68 @@ public:
     void SetFocus() override {}
 };
 
+// A message edit or the pager-name edit. It holds only characters that
+// Windows-1252 has a byte for, so what it shows is what the table, a file
+// and the pager get. A typed character without a byte is refused as one
+// past the length limit is; one that comes another way (paste, drop, an
+// input method) is shown as '?' at once, one for one, so the limit holds.
+class Cp1252Edit : public wxTextCtrl {
+public:
+    Cp1252Edit(wxWindow* parent, int id, const wxPoint& pos, const wxSize& size, const wxString& name)
+        : wxTextCtrl(parent, id, wxEmptyString, pos, size, 0, wxDefaultValidator, name)
+    {
+        Bind(wxEVT_CHAR, &Cp1252Edit::OnChar, this);
+        Bind(wxEVT_TEXT, &Cp1252Edit::OnText, this);
+    }
+
+private:
+    void OnChar(wxKeyEvent& event)
+    {
+        const wxChar key = event.GetUnicodeKey();
+        if (key != WXK_NONE && !HasCp1252Byte(key)) {
+            wxBell();
+            return;
+        }
+        event.Skip();
+    }
+
+    void OnText(wxCommandEvent& event)
+    {
+        const wxString value = GetValue();
+        long caret = GetInsertionPoint();
+        wxString kept = Composed(value);
+        if (kept.length() > value.length()) {
+            // The few characters that compose to more than one would carry
+            // the text past the limit, and the toolkit drops such a value.
+            kept = value;
+        } else if (kept.length() < value.length()) {
+            caret = static_cast<long>(Composed(value.Left(caret)).length());
+        }
+        kept = ReplaceNonCp1252(kept);
+        if (kept != value) {
+            ChangeValue(kept);
+            SetInsertionPoint(caret);
+        }
+        event.Skip();
+    }
+
+    // A letter pasted as a base letter and a combining mark becomes the one
+    // letter that Windows-1252 may have.
+    static wxString Composed(const wxString& text)
+    {
+#ifdef __WXGTK__
+        const wxScopedCharBuffer utf8 = text.utf8_str();
+        gchar* composed = g_utf8_normalize(utf8.data(), static_cast<gssize>(utf8.length()), G_NORMALIZE_NFC);
+        if (!composed) return text;
+        const wxString result = wxString::FromUTF8(composed);
+        g_free(composed);
+        return result;
+#else
+        return text;
+#endif
+    }
+};
+
 // Rows stand 32 pixels apart, the first at y 40 of the transmitter panel.
 int RowY(int row) { return 40 + 32 * row; }
 
@@ -138,8 +205,8 @@ void KalvorinFrm::CreateGUIControls()
     // Settings group.
     settingsPanel = MakePanel(this, ID_SETTINGSPANEL, wxPoint(8, 87), wxSize(185, 242));
 
-    WxEditPagername = new wxTextCtrl(settingsPanel, ID_WXEDITPAGERNAME, wxEmptyString, wxPoint(6, 42),
-                                     wxSize(147, 19), 0, wxDefaultValidator, wxT("WxEditPagername"));
+    WxEditPagername =
+        new Cp1252Edit(settingsPanel, ID_WXEDITPAGERNAME, wxPoint(6, 42), wxSize(147, 19), wxT("WxEditPagername"));
     WxEditPagername->SetMaxLength(kPagerNameLimit);
     WxStaticText1 = new FittedLabel(settingsPanel, ID_WXSTATICTEXT1, wxT("Pager-Name:"), wxPoint(7, 19), 0,
                                     wxT("WxStaticText1"));
@@ -204,8 +271,8 @@ void KalvorinFrm::CreateGUIControls()
     transmitterPanel = MakePanel(this, ID_TRANSMITTERPANEL, wxPoint(200, 28), wxSize(396, 569));
     static const int kEditCreationOrder[kRowCount] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 15, 14, 13, 12, 11, 10};
     for (int row : kEditCreationOrder) {
-        WxEditT[row] = new wxTextCtrl(transmitterPanel, kMessageEditIds[row], wxEmptyString, wxPoint(24, RowY(row)),
-                                      wxSize(153, 17), 0, wxDefaultValidator, Numbered(wxT("WxEditT"), row + 1));
+        WxEditT[row] = new Cp1252Edit(transmitterPanel, kMessageEditIds[row], wxPoint(24, RowY(row)), wxSize(153, 17),
+                                      Numbered(wxT("WxEditT"), row + 1));
         WxEditT[row]->SetMaxLength(kMessageLimit);
     }
     for (int row = 0; row < kRowCount; ++row)

@@ -13,7 +13,6 @@
 #include <wx/radiobut.h>
 #include <wx/richtext/richtextctrl.h>
 #include <wx/textctrl.h>
-#include <wx/time.h>
 #include <wx/uiaction.h>
 #include <wx/utils.h>
 
@@ -120,15 +119,9 @@ public:
     {
         const int before = m_releases;
         m_keyboard.Char(WXK_TAB, backwards ? wxMOD_SHIFT : wxMOD_NONE);
-        // The bound is for a display that never delivers the key, not for a
-        // slow machine.
-        const wxLongLong start = wxGetLocalTimeMillis();
-        while (m_releases == before && wxGetLocalTimeMillis() - start < 60000) {
-            wxTheApp->Yield(true);
-            if (m_releases == before) wxMilliSleep(1);
-        }
+        const bool released = RunLoopUntil([&] { return m_releases != before; });
         wxTheApp->ProcessPendingEvents();
-        return m_releases != before;
+        return released;
     }
 
 private:
@@ -153,15 +146,6 @@ enum class State { kConnected, kConnectedBootloaderPageTwo, kNotConnected };
 // test process takes away: ctest runs these alone.
 class KeyboardFocusTest : public GuiTest {
 protected:
-    // Shows the window and waits until the display has given it the focus;
-    // false if it never does.
-    bool ShowWithFocus()
-    {
-        ShowOnScreen();
-        for (int i = 0; i < 100 && !frame->IsActive(); ++i) Repaint();
-        return frame->IsActive();
-    }
-
     // From row 1's message edit, Tab (or Shift+Tab) until the focus is back
     // there, but no more presses than there are controls and two: the
     // focused window after each press.

@@ -247,6 +247,13 @@ void GuiTest::ShowOnScreen()
     Repaint();
 }
 
+bool GuiTest::ShowWithFocus()
+{
+    ShowOnScreen();
+    for (int i = 0; i < 100 && !frame->IsActive(); ++i) Repaint();
+    return frame->IsActive();
+}
+
 void GuiTest::Repaint()
 {
     int paints = 0;
@@ -256,15 +263,19 @@ void GuiTest::Repaint()
     };
     frame->Bind(wxEVT_PAINT, count);
     frame->Refresh();
-    // The bound is for a window that never reaches the screen, not for a
-    // slow machine.
-    const wxLongLong start = wxGetLocalTimeMillis();
-    while (paints == 0 && wxGetLocalTimeMillis() - start < 60000) {
-        wxTheApp->Yield(true);
-        if (paints == 0) wxMilliSleep(1);
-    }
+    const bool painted = RunLoopUntil([&paints] { return paints > 0; });
     frame->Unbind(wxEVT_PAINT, count);
-    EXPECT_GT(paints, 0) << "the window was not painted";
+    EXPECT_TRUE(painted) << "the window was not painted";
+}
+
+bool RunLoopUntil(const std::function<bool()>& done)
+{
+    const wxLongLong start = wxGetLocalTimeMillis();
+    while (!done() && wxGetLocalTimeMillis() - start < 60000) {
+        wxTheApp->Yield(true);
+        if (!done()) wxMilliSleep(1);
+    }
+    return done();
 }
 
 std::string GuiTest::TxLog() const

@@ -94,6 +94,10 @@ wxString TempPagPath();
 extern const wxString kDataTransferError;
 extern const wxString kLongLossNotice;
 
+// Runs the event loop until `done` holds; false if it never does. The bound
+// is for a display that never delivers, not for a slow machine.
+bool RunLoopUntil(const std::function<bool()>& done);
+
 class GuiTest : public ::testing::Test {
 protected:
     void SetUp() override;
@@ -128,6 +132,10 @@ protected:
     void Flush();
     // Shows the window and waits until GTK has laid it out and painted it.
     void ShowOnScreen();
+    // Shows the window and waits until the display has given it the
+    // keyboard focus; false if it never does. Tests that need the focus run
+    // alone (tests/CMakeLists.txt): another test's window would take it.
+    bool ShowWithFocus();
     // Waits until GTK has painted the window again. It lays out everything
     // that changed before it paints, so sizes are measured (and any GTK
     // complaint about them is out) when this returns.
