@@ -134,3 +134,17 @@ KalvorinFrm::ExclusiveRun::~ExclusiveRun()
     --m_frame.m_exclusiveRuns;
     if (m_kind == kLoadsTable) --m_frame.m_loadRuns;
 }
+
+KalvorinFrm::FocusKeeper::FocusKeeper(KalvorinFrm& frame) : m_frame(frame)
+{
+    // Only a control of this window is ours to give the focus back to.
+    wxWindow* focus = wxWindow::FindFocus();
+    if (focus && wxGetTopLevelParent(focus) == &m_frame) m_focus = focus;
+}
+
+void KalvorinFrm::FocusKeeper::Return()
+{
+    if (m_frame.IsClosing()) return;
+    wxWindow* focus = m_focus;
+    if (focus && focus->IsShownOnScreen() && focus->IsEnabled()) focus->SetFocus();
+}

@@ -1,6 +1,7 @@
 // The program's one window. Its member functions are all of the program's
 // operations; they are spread over files by concern:
-//   ui/KalvorinFrm.cpp      event table, construction, close, message boxes
+//   ui/KalvorinFrm.cpp      event table, construction, close, message boxes,
+//                           the focus kept across a transfer
 //   ui/Layout.cpp           controls (the text edits hold Windows-1252 only),
 //                           EnableControls, SetTextLimits
 //   ui/TransmitterPage.cpp  page view, store, delete
@@ -18,6 +19,7 @@
 
 #include <wx/frame.h>
 #include <wx/timer.h>
+#include <wx/weakref.h>
 
 #include <chrono>
 
@@ -185,6 +187,25 @@ protected:
         Kind m_kind;
     };
     bool ExclusiveRunActive() const { return m_exclusiveRuns > 0; }
+
+    // Taken by a transfer before anything that can move the focus (its
+    // question box, disabling the controls): GTK drops the focus of a
+    // control as it is disabled. Return, once the controls are enabled
+    // again, gives the focus back to the control that had it, so Space or
+    // Enter on a transfer button starts the next run.
+    class FocusKeeper {
+    public:
+        explicit FocusKeeper(KalvorinFrm& frame);
+        FocusKeeper(const FocusKeeper&) = delete;
+        FocusKeeper& operator=(const FocusKeeper&) = delete;
+        // Nothing when the window is closing, or when that control has gone,
+        // is hidden or disabled: the focus then stays as GTK left it.
+        void Return();
+
+    private:
+        KalvorinFrm& m_frame;
+        wxWeakRef<wxWindow> m_focus;
+    };
 
 private:
     // Link helpers.

@@ -24,6 +24,7 @@ void KalvorinFrm::OnPagerToPcClick(wxCommandEvent&)
     // the run ends through its ordinary failure path.
     RunScope scope(*this);
     const ExclusiveRun run(*this, ExclusiveRun::kLoadsTable);
+    FocusKeeper focus(*this);
 
     EnableControls(false);
     tmrPoll->Stop();
@@ -142,6 +143,7 @@ void KalvorinFrm::OnPagerToPcClick(wxCommandEvent&)
 
     wxYield();
     EnableControls(true);
+    focus.Return();
     RefreshTransmitterPage();
     WxGaugeDaten->SetValue(0);
     StartPollTimer();

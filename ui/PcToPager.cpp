@@ -47,6 +47,7 @@ void KalvorinFrm::OnPcToPagerClick(wxCommandEvent&)
     if (ExclusiveRunActive()) return;
     RunScope scope(*this);
     const ExclusiveRun run(*this);
+    FocusKeeper focus(*this);
     tmrPoll->Stop();
 
     if (g_dataEntered == 0) {
@@ -167,5 +168,6 @@ void KalvorinFrm::OnPcToPagerClick(wxCommandEvent&)
     wxYield();
     WxGaugeDaten->SetValue(0);
     EnableControls(true);
+    focus.Return();
     StartPollTimer();
 }

@@ -9,6 +9,7 @@
 #include <wx/button.h>
 #include <wx/checkbox.h>
 #include <wx/choice.h>
+#include <wx/gauge.h>
 #include <wx/panel.h>
 #include <wx/radiobut.h>
 #include <wx/richtext/richtextctrl.h>
@@ -16,12 +17,15 @@
 #include <wx/uiaction.h>
 #include <wx/utils.h>
 
+#include <wx/weakref.h>
+
 #include <algorithm>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "data/State.h"
+#include "tests/support/RealDialog.h"
 
 namespace {
 
@@ -140,6 +144,52 @@ private:
 
 enum class State { kConnected, kConnectedBootloaderPageTwo, kNotConnected };
 
+const wxString kOverwriteQuestion =
+    wxT("No data has been entered yet. Are you sure you want to overwrite the pager's memory?");
+
+// A transfer as the keyboard starts it: its button, which has the focus,
+// the key pressed, the first command of a run, and the box that ends a run
+// that went well (none for "Pager -> PC").
+struct KeyedTransfer {
+    wxButton* KalvorinFrm::*button;
+    int key;
+    std::string firstCommand;
+    const wxChar* successBox;
+};
+
+const KeyedTransfer kPagerToPcBySpace{&KalvorinFrm::WxButtonPagerPc, WXK_SPACE, ">LeseT:0", nullptr};
+const KeyedTransfer kPcToPagerByEnter{&KalvorinFrm::WxButtonPcPager, WXK_RETURN, ">SetzeT:0 ",
+                                      wxT("Data transfer successful.")};
+
+enum class Ending { kWell, kLinkLost };
+
+// Who answers the closing box: the harness, unseen, or the user on a box
+// that GTK really shows and closes (Escape).
+enum class BoxBy { kHarness, kGtk };
+
+// How many commands the pager got that begin with `prefix`.
+int CommandsStartingWith(const std::string& prefix)
+{
+    int count = 0;
+    for (const std::string& command : sim::Commands())
+        if (command.compare(0, prefix.size(), prefix) == 0) ++count;
+    return count;
+}
+
+// Unplugs the pager as the `n`th command from now reaches it.
+void UnplugAtCommand(int n)
+{
+    // The simulated pager calls a copy of the hook: count outside it.
+    static int seen;
+    seen = 0;
+    sim::SetOnCommand([n](const std::string&) {
+        if (++seen == n) sim::Unplug();
+    });
+}
+
+// What takes the focus from a control during a run.
+enum class Loss { kDisabled, kHidden, kDestroyed, kWindowClosed };
+
 }  // namespace
 
 // Keyboard focus belongs to the display, which a window shown by another
@@ -206,6 +256,140 @@ protected:
                     << name << " is hidden or disabled";
             }
         }
+    }
+
+    void TearDown() override
+    {
+        sim::SetOnCommand(nullptr);
+        GuiTest::TearDown();
+    }
+
+    // False when GTK gives the keys elsewhere.
+    bool ExpectFocusOn(wxWindow* control)
+    {
+        EXPECT_EQ(NameOf(control), NameOf(wxWindow::FindFocus())) << "as wx has it";
+        EXPECT_EQ(NameOf(control), NameOf(FocusedWindow(frame))) << "as GTK has it";
+        return FocusedWindow(frame) == control;
+    }
+
+    // Presses the transfer's key on the display and lets the event loop run
+    // the transfer that the press starts until it has ended. Its boxes are
+    // answered: Yes to the overwrite question if it comes, OK to the closing
+    // box `box` (empty: the run shows none).
+    void PressAndRun(const KeyedTransfer& t, const wxString& box, BoxBy by)
+    {
+        wxButton* button = frame->*t.button;
+        const bool asks = button == frame->WxButtonPcPager && g_dataEntered == 0;
+        const wxString caption = box == kDataTransferError ? wxT("Error") : wxT("Success");
+        int presses = 0;
+        auto pressed = [&presses](wxCommandEvent& event) {
+            ++presses;
+            event.Skip();
+        };
+        button->Bind(wxEVT_BUTTON, pressed);
+        // The key goes to the display: the loop, not this action, dispatches
+        // it and runs the handler, whose yields are then the loop's.
+        auto run = [&] {
+            RunInEventLoopUntil([&] { wxUIActionSimulator().Char(t.key); }, [&] { return presses > 0; });
+        };
+        if (by == BoxBy::kGtk) {
+            ASSERT_FALSE(asks) << "Escape would answer the question No";
+            RealMessageBox real(Dismissal::kEscapeKey);
+            run();
+            EXPECT_EQ(std::string(box.utf8_str()), real.Text());
+            EXPECT_TRUE(real.Dismissed());
+        } else if (asks) {
+            wxTEST_DIALOG(run(), ExpectBox(kOverwriteQuestion, wxT("Notice"), wxID_YES), ExpectBox(box, caption));
+        } else if (!box.empty()) {
+            wxTEST_DIALOG(run(), ExpectBox(box, caption));
+        } else {
+            run();
+        }
+        button->Unbind(wxEVT_BUTTON, pressed);
+
+        EXPECT_EQ(1, presses) << "the key did not press the button once";
+        EXPECT_EQ(0, frame->WxGaugeDaten->GetValue()) << "the run has not ended";
+        EXPECT_TRUE(frame->tmrPoll->IsRunning()) << "the run has not ended";
+    }
+
+    // The button pressed by its key has the focus again after the run and
+    // its closing box, so the same key starts the next run.
+    void ExpectFocusKeptForTheNextRun(const KeyedTransfer& t, Ending ending, BoxBy by)
+    {
+        MakeConnectedFrame();
+        ASSERT_TRUE(ShowWithFocus()) << "the display gives no focus";
+        // Escape cannot answer the overwrite question Yes: as after a read,
+        // there is none.
+        if (by == BoxBy::kGtk) g_dataEntered = 1;
+        wxButton* button = frame->*t.button;
+        button->SetFocus();
+        Flush();
+        ASSERT_EQ(button, FocusedWindow(frame));
+        sim::ClearRecord();
+
+        const bool lost = ending == Ending::kLinkLost;
+        const wxString box = lost ? kDataTransferError : wxString(t.successBox ? t.successBox : wxT(""));
+        if (lost) UnplugAtCommand(10);
+        PressAndRun(t, box, by);
+        EXPECT_EQ(1, CommandsStartingWith(t.firstCommand));
+        // A key pressed without the focus on the button would go nowhere.
+        if (!ExpectFocusOn(button)) return;
+
+        // Without a pager the second run fails at once: its box shows it ran.
+        PressAndRun(t, box, by);
+        EXPECT_EQ(lost ? 1 : 2, CommandsStartingWith(t.firstCommand));
+        ExpectFocusOn(button);
+    }
+
+    // The control that had the focus when a run began can no longer take it
+    // at the end: the run leaves the focus as GTK left it.
+    void ExpectFocusLeftAlone(Loss loss)
+    {
+        MakeConnectedFrame();
+        ASSERT_TRUE(ShowWithFocus()) << "the display gives no focus";
+        // The loss of the link disables the connection's radio button; no
+        // control of the window is hidden or destroyed during a run, so a
+        // button of the test's own stands in for one.
+        wxWindow* holder = frame->WxButtonPagerPc;
+        if (loss == Loss::kDisabled)
+            holder = frame->WxRadioButtonVerbindung;
+        else if (loss != Loss::kWindowClosed)
+            holder = new wxButton(frame, wxID_ANY, wxT("Extra"), wxPoint(140, 564), wxSize(75, 25));
+        const wxWeakRef<wxWindow> held(holder);
+        const wxWeakRef<KalvorinFrm> alive(frame);
+        Repaint();
+        holder->SetFocus();
+        Flush();
+        ASSERT_EQ(holder, FocusedWindow(frame));
+
+        sim::SetOnCommand([&](const std::string&) {
+            if (CommandsStartingWith(">LeseA:") != 5) return;
+            sim::SetOnCommand(nullptr);
+            switch (loss) {
+            case Loss::kDisabled: sim::Unplug(); break;
+            case Loss::kHidden: holder->Hide(); break;
+            case Loss::kDestroyed: holder->Destroy(); break;
+            case Loss::kWindowClosed: CloseWindow(); break;
+            }
+        });
+        auto run = [&] { RunInEventLoop([&] { Click(frame->WxButtonPagerPc); }); };
+        if (loss == Loss::kDisabled) {
+            wxTEST_DIALOG(run(), ExpectBox(kDataTransferError));
+        } else {
+            run();
+        }
+
+        if (loss == Loss::kWindowClosed) {
+            // The loop has run the deletion that the run's end left pending.
+            Flush();
+            EXPECT_FALSE(alive);
+            frame = nullptr;
+            return;
+        }
+        EXPECT_TRUE(frame->WxButtonPagerPc->IsEnabled()) << "the run has not ended";
+        EXPECT_EQ(loss == Loss::kDestroyed, !held);
+        EXPECT_EQ(nullptr, FocusedWindow(frame)) << NameOf(FocusedWindow(frame));
+        EXPECT_EQ(nullptr, wxWindow::FindFocus()) << NameOf(wxWindow::FindFocus());
     }
 };
 
@@ -295,3 +479,63 @@ TEST_F(KeyboardFocusTest, StartsOnRowOnesMessageEdit)
     Flush();
     EXPECT_EQ(frame->WxEditT[1], wxWindow::FindFocus()) << "Tab from row 1";
 }
+
+// A keyboard user keeps their place: the transfer button that Space or
+// Enter pressed has the focus after the run and after its closing box, and
+// the same key runs again. The end of a run enables the buttons even when
+// the link was lost in it, so this holds after the link-error box too. A
+// box that GTK really shows hands the window its focus back as it closes,
+// before the run ends: with such a box the focus given back at the end must
+// still be there.
+TEST_F(KeyboardFocusTest, SpaceRunsPagerToPcAgainAfterItsRun)
+{
+    ExpectFocusKeptForTheNextRun(kPagerToPcBySpace, Ending::kWell, BoxBy::kHarness);
+}
+
+TEST_F(KeyboardFocusTest, EnterRunsPcToPagerAgainAfterItsSuccessBox)
+{
+    ExpectFocusKeptForTheNextRun(kPcToPagerByEnter, Ending::kWell, BoxBy::kHarness);
+}
+
+TEST_F(KeyboardFocusTest, EnterRunsPcToPagerAgainAfterASuccessBoxShownByGtk)
+{
+    ExpectFocusKeptForTheNextRun(kPcToPagerByEnter, Ending::kWell, BoxBy::kGtk);
+}
+
+TEST_F(KeyboardFocusTest, SpaceRunsPagerToPcAgainAfterItsLinkErrorBox)
+{
+    ExpectFocusKeptForTheNextRun(kPagerToPcBySpace, Ending::kLinkLost, BoxBy::kHarness);
+}
+
+TEST_F(KeyboardFocusTest, SpaceRunsPagerToPcAgainAfterALinkErrorBoxShownByGtk)
+{
+    ExpectFocusKeptForTheNextRun(kPagerToPcBySpace, Ending::kLinkLost, BoxBy::kGtk);
+}
+
+TEST_F(KeyboardFocusTest, EnterRunsPcToPagerAgainAfterItsLinkErrorBox)
+{
+    ExpectFocusKeptForTheNextRun(kPcToPagerByEnter, Ending::kLinkLost, BoxBy::kHarness);
+}
+
+// A control that the run left disabled, hidden or destroyed does not get the
+// focus back, and neither does anything once the window is closing.
+TEST_F(KeyboardFocusTest, FocusStaysAwayFromAControlDisabledDuringTheRun)
+{
+    ExpectFocusLeftAlone(Loss::kDisabled);
+}
+
+TEST_F(KeyboardFocusTest, FocusStaysAwayFromAControlHiddenDuringTheRun)
+{
+    ExpectFocusLeftAlone(Loss::kHidden);
+}
+
+TEST_F(KeyboardFocusTest, FocusStaysAwayFromAControlDestroyedDuringTheRun)
+{
+    ExpectFocusLeftAlone(Loss::kDestroyed);
+}
+
+TEST_F(KeyboardFocusTest, FocusIsLeftAloneWhenTheWindowClosesDuringTheRun)
+{
+    ExpectFocusLeftAlone(Loss::kWindowClosed);
+}
+

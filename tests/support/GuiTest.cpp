@@ -225,19 +225,57 @@ public:
     }
 };
 
+// Looks at the condition every few milliseconds and ends the loop once it
+// holds, or once it has not held for long enough to say it never will.
+class LoopEnder : public wxTimer {
+public:
+    LoopEnder(wxEventLoopBase& loop, const std::function<bool()>& done) : m_loop(loop), m_done(done) {}
+
+    bool TimedOut() const { return m_timedOut; }
+
+    void Notify() override
+    {
+        const bool done = m_done();
+        // The bound is for what never happens, not for a slow machine.
+        m_timedOut = !done && wxGetLocalTimeMillis() - m_start > 60000;
+        if (!done && !m_timedOut) return;
+        Stop();
+        // Inside a handler's yield this only marks the loop: it ends once
+        // that handler has returned.
+        m_loop.Exit();
+    }
+
+private:
+    wxEventLoopBase& m_loop;
+    const std::function<bool()>& m_done;
+    const wxLongLong m_start = wxGetLocalTimeMillis();
+    bool m_timedOut = false;
+};
+
 }  // namespace
 
 void GuiTest::RunInEventLoop(const std::function<void()>& action)
 {
+    RunInEventLoopUntil(action, [] { return true; });
+}
+
+void GuiTest::RunInEventLoopUntil(const std::function<void()>& action, const std::function<bool()>& done)
+{
     NestedYieldCheckingLoop loop;
+    LoopEnder ender(loop, done);
     bool ran = false;
     wxTheApp->CallAfter([&] {
         action();
         ran = true;
-        loop.Exit();
+        if (done())
+            loop.Exit();
+        else
+            ender.Start(5);
     });
     loop.Run();
+    ender.Stop();
     EXPECT_TRUE(ran) << "the event loop ended before the action returned";
+    EXPECT_FALSE(ender.TimedOut()) << "what the loop was run for never happened";
 }
 
 void GuiTest::ShowOnScreen()

@@ -146,6 +146,13 @@ protected:
     // yield fails the test: elsewhere each wxYield runs a loop of its own,
     // and a handler started inside another's yield goes unnoticed.
     void RunInEventLoop(const std::function<void()>& action);
+    // The same, but the loop goes on after `action` has returned until
+    // `done` holds: for an action that only sets something going (a key
+    // pressed on the display) which the loop itself then dispatches. The loop
+    // ends once the event it is dispatching has been handled whole, so a
+    // handler that `done` looks at has returned. Fails the test if `done`
+    // never holds.
+    void RunInEventLoopUntil(const std::function<void()>& action, const std::function<bool()>& done);
 
     std::string TxLog() const;
     std::string RxLog() const;
