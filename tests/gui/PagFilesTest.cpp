@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -575,6 +576,7 @@ struct OpenCase {
     bool aborts;
     bool arms;  // read to its end with an entry accepted: data entered
     void (*check)(KalvorinFrm* f, const std::string& rx);
+    std::optional<std::string> name = std::nullopt;  // the pager name the file sets, its bytes
 };
 
 void PrintTo(const OpenCase& c, std::ostream* os) { *os << c.id; }
@@ -597,10 +599,8 @@ TEST_P(PagOpenTest, OpensFile)
     // The page was refreshed: untyped, it shows the table.
     EXPECT_EQ(FromCp1252(std::string(g_transmitters[0].text)), frame->WxEditT[0]->GetValue());
     // A name from the file replaces the typed one; without one the typing stays.
-    if (pag::ReadBytes(c.file, kSlotCount).pagerName)
-        EXPECT_EQ(g_addressText, frame->WxEditPagername->GetValue());
-    else
-        EXPECT_EQ(wxT("Getippt"), frame->WxEditPagername->GetValue());
+    EXPECT_EQ(c.name ? FromCp1252(*c.name) : wxString(wxT("Vorher")), g_addressText);
+    EXPECT_EQ(c.name ? FromCp1252(*c.name) : wxString(wxT("Getippt")), frame->WxEditPagername->GetValue());
     c.check(frame, RxLog());
 }
 
@@ -646,7 +646,6 @@ const OpenCase kOpenCases[] = {
     {"SettingsAndEntriesBeforeAnUnknownLineStay",
      kSettingsLines + ThreeEntries() + "Hallo\r\n" + EntryLine(3, "vier", Hex32(0x44), "4"), true, false,
      [](KalvorinFrm* f, const std::string& rx) {
-         EXPECT_EQ(wxT("Aus Datei"), g_addressText);
          EXPECT_EQ(5, g_eVibration);
          EXPECT_EQ(kBuzzerOff, f->WxChoiceSummer->GetSelection());
          EXPECT_FALSE(f->WxCheckBoxBatteriespannung->GetValue());
@@ -660,7 +659,8 @@ const OpenCase kOpenCases[] = {
          EXPECT_TRUE(Contains(rx, "Hallo\n")) << rx;
          EXPECT_FALSE(Contains(rx, "vier"));
          EXPECT_FALSE(Contains(rx, "TN:4"));
-     }},
+     },
+     "Aus Datei"},
     {"LineWithoutKeyEndsReading", "Hallo\r\nSprache:1\r\n", true, false,
      [](KalvorinFrm* f, const std::string& rx) {
          EXPECT_EQ(0, f->WxChoiceSprache->GetSelection());
@@ -794,14 +794,14 @@ const OpenCase kOpenCases[] = {
          EntryLine(1, "b", kHex, "\0"s, "\n"),
      false, true,
      [](KalvorinFrm* f, const std::string&) {
-         EXPECT_EQ(wxT("Lf"), g_addressText);
          EXPECT_EQ(12, g_eVibration);
          EXPECT_FALSE(f->WxCheckBoxBatteriespannung->GetValue());
          EXPECT_TRUE(f->WxCheckBoxAnbleiben->GetValue());
          EXPECT_EQ(1, f->WxChoiceSprache->GetSelection());
          ExpectSlotHex(0, "a", '1');
          ExpectSlotHex(1, "b", 0);
-     }},
+     },
+     "Lf"},
     {"LastLineWithoutLineEnd", "Sprache:1\r\n" + EntryLine(0, "ende", kHex, "7", ""), false, true,
      [](KalvorinFrm*, const std::string& rx) {
          ExpectSlotHex(0, "ende", '7');
@@ -815,18 +815,14 @@ const OpenCase kOpenCases[] = {
          EXPECT_TRUE(Contains(rx, "Eintrag:000 frei\t" + Hex32(0) + "TN:1")) << rx;
      }},
     {"LineOver510BytesIsCut", "Pagername:" + std::string(600, 'n') + "\r\n", true, false,
-     [](KalvorinFrm* f, const std::string&) {
-         EXPECT_EQ(wxString(501, 'n'), g_addressText);
-         EXPECT_EQ(wxString(501, 'n'), f->WxEditPagername->GetValue());
-     }},
+     [](KalvorinFrm*, const std::string&) {},
+     std::string(501, 'n')},
     {"LongPagerNameIsShownWhole", "Pagername:Ein sehr langer Pagername\r\n", false, false,
-     [](KalvorinFrm* f, const std::string& rx) {
-         EXPECT_EQ(wxT("Ein sehr langer Pagername"), g_addressText);
-         EXPECT_EQ(wxT("Ein sehr langer Pagername"), f->WxEditPagername->GetValue());
-         EXPECT_TRUE(Contains(rx, "PAGERNAME"));
-     }},
+     [](KalvorinFrm*, const std::string& rx) { EXPECT_TRUE(Contains(rx, "PAGERNAME")); },
+     "Ein sehr langer Pagername"},
     {"NonAsciiPagerName", "Pagername:K\xFC" "che \x80\r\n", false, false,
-     [](KalvorinFrm*, const std::string&) { EXPECT_EQ(wxString::FromUTF8("Küche €"), g_addressText); }},
+     [](KalvorinFrm*, const std::string&) { EXPECT_EQ(wxString::FromUTF8("Küche €"), g_addressText); },
+     "K\xFC" "che \x80"},
     // A key word inside a text keeps its entry line an entry line.
     {"KeyWordsInTexts",
      EntryLine(0, "Pagername:neu", kHex, "1") + EntryLine(1, "Summer:5", kHex, "2") +
