@@ -903,6 +903,39 @@ TEST_F(PagFilesTest, LearnReportInsideTheAbortBoxKeepsWhatTheFileBrought)
     EXPECT_EQ(wxT("full"), frame->WxEditID[5]->GetValue());
 }
 
+// A learn report handled while the abort box is up, into a slot that the
+// file also sets: the file's entries are in the table before the box, so
+// the learned transmitter goes over them and stays. The file frees that
+// slot, so an entry stored after the box would show it free.
+TEST_F(PagFilesTest, LearnReportInsideTheAbortBoxIntoASlotTheFileSetsKeepsTheTransmitter)
+{
+    sim::Plug();
+    Tick(frame->tmrReconnect);
+    ASSERT_NE(nullptr, g_dev);
+    Preset();
+    Click(frame->WxButtonL[1]);  // learns into slot 1
+    ASSERT_TRUE(frame->tmrLearn->IsRunning());
+    HoldTimer(frame->tmrLearn);
+    const std::string path = PathOf("in.pag");
+    WriteFile(path, kSettingsLines + EntryLine(0, "eins", Hex32(0x11), "1") + EntryLine(1, "frei", Hex32(0), "\0"s) +
+                        EntryLine(2, "drei", Hex32(0x33), "3") + "Hallo\r\n");
+    uint8_t learned[16];
+    std::memset(learned, 0x5C, sizeof learned);
+
+    wxTEST_DIALOG(Click(frame->WxButtonOeffnen), ExpectFile(wxString::FromUTF8(path)),
+                  ExpectBox(kUnknownData).WhileShown([&] {
+                      sim::QueueReport(sim::LearnReport(learned, 'L'));
+                      Tick(frame->tmrLearn);
+                  }));
+
+    ASSERT_FALSE(frame->tmrLearn->IsRunning()) << "the report was not handled";
+    ExpectRecord(0, "eins", 0x11, '1');
+    ExpectRecord(1, "frei", 0x5C, 'L');
+    ExpectRecord(2, "drei", 0x33, '3');
+    EXPECT_EQ(wxT("frei"), frame->WxEditT[1]->GetValue());
+    EXPECT_EQ(wxT("full"), frame->WxEditID[1]->GetValue());
+}
+
 // ---- Closing the window inside a dialog or box ----
 
 TEST_F(PagFilesTest, CloseInOpenDialogReadsNothing)
