@@ -30,6 +30,7 @@ const wxChar kNotOpened[] = wxT("The selected file could not be opened.");
 const wxChar kNotRead[] = wxT("The selected file could not be read.");
 const wxChar kNotWritten[] = wxT("The selected file could not be written.");
 const wxChar kUnknownData[] = wxT("Unknown data in file, abort.");
+const wxChar kTooLarge[] = wxT("The selected file is too large.");
 const wxChar kReplaceQuestion[] = wxT("A file named \"%s\" already exists. Do you want to replace it?");
 
 // A marker line in the RX log, without repainting the window.
@@ -160,6 +161,12 @@ void KalvorinFrm::OnOpenFileClick(wxCommandEvent&)
     }
     const pag::FileRead read = pag::ReadFile(file, SlotsInUse());
     std::fclose(file);
+    // Refused whole, before any of it reaches the logs or the controls: the
+    // window stays as it was, the overwrite question too.
+    if (read.stop == pag::Stop::TooLarge) {
+        ShowMessageBox(kTooLarge, wxT("Error"));
+        return;
+    }
 
     LogFileLines(WxRichTextRX, read.log);
     ShowFileSettings(*this, read);

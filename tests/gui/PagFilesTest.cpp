@@ -26,6 +26,7 @@
 #include "data/PagFormat.h"
 #include "data/SettingsBits.h"
 #include "data/State.h"
+#include "tests/support/PaddedPag.h"
 
 using namespace std::string_literals;
 
@@ -35,6 +36,7 @@ const wxString kNotOpened = wxT("The selected file could not be opened.");
 const wxString kNotRead = wxT("The selected file could not be read.");
 const wxString kNotWritten = wxT("The selected file could not be written.");
 const wxString kUnknownData = wxT("Unknown data in file, abort.");
+const wxString kTooLarge = wxT("The selected file is too large.");
 
 wxString ReplaceQuestion(const wxString& fullName)
 {
@@ -567,6 +569,138 @@ INSTANTIATE_TEST_SUITE_P(
                    wxString(), false},
         ArmingOpen{"Saved", "", wxString(), true}),
     [](const ::testing::TestParamInfo<ArmingOpen>& info) { return std::string(info.param.id); });
+
+// ---- Opening: files refused whole or from their first piece ----
+
+// The tool's own file of a table and settings unlike Preset's, and what it
+// holds.
+class PagLargeOrBrokenFileTest : public PagFilesTest {
+protected:
+    std::string SavedFile()
+    {
+        for (unsigned s = 0; s < kSlotCount; ++s) {
+            const std::string text = "Datei " + std::to_string(s);
+            SetSlotText(g_transmitters[s], text.data(), text.size());
+            std::memset(g_transmitters[s].address, 0xA0 + s % 16, 16);
+            g_transmitters[s].type = 'D';
+        }
+        g_addressText = wxT("Aus Datei");
+        g_eVibration = 12;
+        frame->WxCheckBoxBatteriespannung->SetValue(false);
+        frame->WxCheckBoxLadeEmpfang->SetValue(false);
+        frame->WxCheckBoxAnbleiben->SetValue(true);
+        frame->WxChoiceSprache->SetSelection(1);
+        frame->RefreshTransmitterPage();
+        frame->ShowPagerName();
+        const std::string path = PathOf("saved.pag");
+        Save(path);
+        std::string bytes;
+        EXPECT_TRUE(ReadFile(path, &bytes));
+        std::remove(path.c_str());
+        return bytes;
+    }
+
+    static void ExpectSavedTable()
+    {
+        for (unsigned s = 0; s < kSlotCount; ++s) ExpectRecord(s, "Datei " + std::to_string(s), 0xA0 + s % 16, 'D');
+    }
+
+    // Preset's settings, table and pager name, as Preset left them.
+    void ExpectPresetKept()
+    {
+        for (unsigned s = 0; s < kSlotCount; ++s) ExpectPresetSlot(s);
+        EXPECT_EQ(wxT("Vorher"), g_addressText);
+        EXPECT_EQ(wxT("Getippt"), frame->WxEditPagername->GetValue());
+        EXPECT_EQ(3, g_eVibration);
+        EXPECT_EQ(kBuzzerLoud, frame->WxChoiceSummer->GetSelection());
+        EXPECT_TRUE(frame->WxCheckBoxVibrationsmotor->GetValue());
+        EXPECT_FALSE(frame->WxCheckBoxLEDS->GetValue());
+        EXPECT_TRUE(frame->WxCheckBoxBatteriespannung->GetValue());
+        EXPECT_TRUE(frame->WxCheckBoxLadeEmpfang->GetValue());
+        EXPECT_FALSE(frame->WxCheckBoxAnbleiben->GetValue());
+        EXPECT_EQ(0, frame->WxChoiceSprache->GetSelection());
+    }
+};
+
+std::string CrAlone(const std::string& bytes)
+{
+    std::string out;
+    for (size_t at = 0; at < bytes.size(); ++at)
+        if (!(bytes[at] == '\n' && at > 0 && bytes[at - 1] == '\r')) out += bytes[at];
+    return out;
+}
+
+struct RefusedOpen {
+    const char* id;
+    std::string (*file)(const std::string& saved);  // from the tool's own file
+    wxString box;
+};
+
+void PrintTo(const RefusedOpen& c, std::ostream* os) { *os << c.id; }
+
+class PagRefusedOpenTest : public PagLargeOrBrokenFileTest, public ::testing::WithParamInterface<RefusedOpen> {};
+
+// The tool's own file with CR alone for its line ends, and the same file
+// grown one byte over the bound: the box, nothing applied, and "PC -> Pager"
+// still asks; No leaves the pager as it was.
+TEST_P(PagRefusedOpenTest, ChangesNothingAndTheWriteStillAsks)
+{
+    const RefusedOpen& c = GetParam();
+    sim::GetMemory().slots[5].text = "im Pager";
+    sim::Plug();
+    Tick(frame->tmrReconnect);
+    ASSERT_NE(nullptr, g_dev);
+    const std::string file = c.file(SavedFile());
+    const std::string path = PathOf("in.pag");
+    WriteFile(path, file);
+    Preset();
+    const sim::Memory pager = sim::GetMemory();
+    const std::string rx = RxLog();
+
+    wxTEST_DIALOG(Click(frame->WxButtonOeffnen), ExpectFile(wxString::FromUTF8(path)), ExpectBox(c.box));
+
+    ExpectPresetKept();
+    EXPECT_EQ(0, g_dataEntered);
+    if (c.box == kTooLarge) {
+        // Not even refreshed: the typing is still there.
+        EXPECT_EQ(wxT("getippt"), frame->WxEditT[0]->GetValue());
+        EXPECT_EQ(rx, RxLog());
+    } else {
+        // Only the first piece was read: echoed, then refused.
+        EXPECT_EQ(wxT("alt0"), frame->WxEditT[0]->GetValue());
+        EXPECT_EQ(rx + AsLogged(file.substr(0, pag::kPieceSize)), RxLog());
+    }
+
+    sim::ClearRecord();
+    wxTEST_DIALOG(Click(frame->WxButtonPcPager), ExpectBox(kOverwriteQuestion, wxT("Notice"), wxID_NO));
+    ExpectSamePagerData(pager, sim::GetMemory());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, PagRefusedOpenTest,
+    ::testing::Values(RefusedOpen{"CrAloneLineEnds", CrAlone, kUnknownData},
+                      RefusedOpen{"OneByteOverTheBound",
+                                  [](const std::string& saved) { return PaddedTo(saved, pag::kMaxFileBytes + 1); },
+                                  kTooLarge}),
+    [](const ::testing::TestParamInfo<RefusedOpen>& info) { return std::string(info.param.id); });
+
+// A file of exactly the bound opens as any other.
+TEST_F(PagLargeOrBrokenFileTest, FileOfExactlyTheBoundIsRead)
+{
+    const std::string file = PaddedTo(SavedFile(), pag::kMaxFileBytes);
+    ASSERT_EQ(pag::kMaxFileBytes, file.size());
+    const std::string path = PathOf("in.pag");
+    WriteFile(path, file);
+    Preset();
+
+    Open(path);
+
+    ExpectSavedTable();
+    EXPECT_EQ(FromCp1252(LastPaddedName(file)), g_addressText);
+    EXPECT_EQ(12, g_eVibration);
+    EXPECT_EQ(1, frame->WxChoiceSprache->GetSelection());
+    EXPECT_EQ(1, g_dataEntered);
+}
 
 // ---- Opening: what each line does ----
 
