@@ -1,12 +1,16 @@
 // Saving and opening .pag files through the real window and its dialogs.
 #include "tests/support/GuiTest.h"
 
+#include <sys/resource.h>
 #include <sys/stat.h>
+
+#include <csignal>
 
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <functional>
 #include <optional>
 #include <string>
@@ -97,6 +101,41 @@ size_t Count(const std::string& haystack, const std::string& needle)
     for (size_t at = haystack.find(needle); at != std::string::npos; at = haystack.find(needle, at + 1)) ++n;
     return n;
 }
+
+// The names in a folder, sorted.
+std::vector<std::string> FolderEntries(const std::string& folder)
+{
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) names.push_back(entry.path().filename());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// The largest file this process may write, for as long as it lives: a write
+// beyond it fails with EFBIG (the signal it would raise is ignored), as on a
+// full disk.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes)
+    {
+        getrlimit(RLIMIT_FSIZE, &m_old);
+        m_handler = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limit = m_old;
+        limit.rlim_cur = bytes;
+        setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~FileSizeLimit()
+    {
+        setrlimit(RLIMIT_FSIZE, &m_old);
+        std::signal(SIGXFSZ, m_handler);
+    }
+    FileSizeLimit(const FileSizeLimit&) = delete;
+    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+private:
+    rlimit m_old{};
+    void (*m_handler)(int) = SIG_DFL;
+};
 
 }  // namespace
 
@@ -273,6 +312,99 @@ TEST_F(PagFilesTest, UnwritableFileIsReported)
     const std::string path = PathOf("taken.pag");
     ASSERT_EQ(0, mkdir(path.c_str(), 0700));
     wxTEST_DIALOG(Click(frame->WxButtonSpeichern), ExpectFile(wxString::FromUTF8(path)), ExpectBox(kNotWritten));
+    EXPECT_EQ(std::vector<std::string>{"taken.pag"}, FolderEntries(dir));
+}
+
+// A save that fails leaves the disk as it was: the old file byte for byte
+// and no new file beside it. A full disk stops it inside the write when the
+// file is larger than the stream's buffer, else at the flush before the
+// close.
+TEST_F(PagFilesTest, FailedSaveLeavesTheOldFileAsItWas)
+{
+    struct Case {
+        const char* what;
+        bool longTexts;  // about 4.8 KB in all; empty texts about 3.3 KB
+        const char* old;  // nullptr: no file there before
+    };
+    const Case cases[] = {
+        {"fails inside the write", true, "Pagername:alt\r\nSprache:0\r\n"},
+        {"fails at the flush before the close", false, "Pagername:alt\r\nSprache:0\r\n"},
+        {"no old file, fails inside the write", true, nullptr},
+        {"no old file, fails at the flush", false, nullptr},
+    };
+    const std::string path = PathOf("config.pag");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::remove(path.c_str());
+        const std::vector<std::string> before = FolderEntries(dir);
+        if (c.old) {
+            WriteFile(path, c.old);
+            ASSERT_EQ(0, chmod(path.c_str(), 0644));
+        }
+        for (unsigned s = 0; s < kSlotCount; ++s) {
+            const std::string text = c.longTexts ? std::string(26, char('a' + s % 26)) : std::string();
+            SetSlotText(g_transmitters[s], text.data(), text.size());
+        }
+        frame->RefreshTransmitterPage();
+        {
+            const FileSizeLimit limit(1024);
+            wxTEST_DIALOG(Click(frame->WxButtonSpeichern), ExpectFile(wxString::FromUTF8(path)),
+                          ExpectBox(kNotWritten));
+        }
+        std::string bytes;
+        if (c.old) {
+            ASSERT_TRUE(ReadFile(path, &bytes));
+            EXPECT_EQ(c.old, bytes);
+            struct stat st;
+            ASSERT_EQ(0, stat(path.c_str(), &st));
+            EXPECT_EQ(0644u, st.st_mode & 07777);
+            EXPECT_EQ(std::vector<std::string>{"config.pag"}, FolderEntries(dir));
+        } else {
+            EXPECT_FALSE(ReadFile(path, &bytes));
+            EXPECT_EQ(before, FolderEntries(dir));
+        }
+    }
+}
+
+// The saved file has the mode of the file it replaces, or that of any new
+// file (the umask), and nothing else is left beside it.
+TEST_F(PagFilesTest, SavedFileTakesTheModeOfTheOldFileOrOfANewOne)
+{
+    struct Case {
+        const char* what;
+        mode_t old;  // 0: no file there before
+        mode_t umask;
+        mode_t expected;
+    };
+    const Case cases[] = {
+        {"new file", 0, 022, 0644},
+        {"new file, strict umask", 0, 077, 0600},
+        {"replaces a 0644 file", 0644, 077, 0644},
+        {"replaces a 0640 file", 0640, 022, 0640},
+        {"replaces a 0664 file", 0664, 022, 0664},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string folder = PathOf("case" + std::to_string(n++));
+        ASSERT_EQ(0, mkdir(folder.c_str(), 0700));
+        const std::string path = folder + "/mode.pag";
+        if (c.old) {
+            WriteFile(path, "old");
+            ASSERT_EQ(0, chmod(path.c_str(), c.old));
+        }
+        const mode_t before = umask(c.umask);
+        Save(path);
+        umask(before);
+
+        struct stat st;
+        ASSERT_EQ(0, stat(path.c_str(), &st));
+        EXPECT_EQ(c.expected, st.st_mode & 07777);
+        std::string bytes;
+        ASSERT_TRUE(ReadFile(path, &bytes));
+        EXPECT_EQ(0u, bytes.find("Pagername:"));
+        EXPECT_EQ(std::vector<std::string>{"mode.pag"}, FolderEntries(folder));
+    }
 }
 
 TEST_F(PagFilesTest, NonAsciiPathIsSavedAndOpened)
