@@ -1083,6 +1083,13 @@ const OpenCase kOpenCases[] = {
     {"LineOver510BytesIsCut", "Pagername:" + std::string(600, 'n') + "\r\n", true, false,
      [](KalvorinFrm*, const std::string&) {},
      std::string(501, 'n')},
+    // The rest of a cut line is no line, whatever key it holds.
+    {"RestOfALongLineHoldsAKey", "Pagername:" + std::string(501, 'n') + "Sprache:1\r\nBatterie:0\r\n", true, false,
+     [](KalvorinFrm* f, const std::string&) {
+         EXPECT_EQ(0, f->WxChoiceSprache->GetSelection());
+         EXPECT_TRUE(f->WxCheckBoxBatteriespannung->GetValue());
+     },
+     std::string(501, 'n')},
     {"LongPagerNameIsShownWhole", "Pagername:Ein sehr langer Pagername\r\n", false, false,
      [](KalvorinFrm*, const std::string& rx) { EXPECT_TRUE(Contains(rx, "PAGERNAME")); },
      "Ein sehr langer Pagername"},

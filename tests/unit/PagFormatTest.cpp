@@ -709,8 +709,9 @@ TEST(PagBound, FileOverTheBoundGivesTooLargeAndNothingElse)
     }
 }
 
-// A file without a size of its own (a pipe, a device): the reader takes no
-// more of it than one byte past the bound, plus what the stream buffers.
+// A file without a size of its own, as a pipe or a device is: the reader
+// takes no more of it than one byte past the bound, plus what the stream
+// buffers. (A finite source, so that a reader without the bound ends too.)
 TEST(PagBound, AFileWithoutASizeIsReadNoFurtherThanTheBound)
 {
     struct Source {
@@ -742,11 +743,6 @@ TEST(PagBound, AFileWithoutASizeIsReadNoFurtherThanTheBound)
             EXPECT_LE(source.delivered, pag::kMaxFileBytes + 1 + 64 * 1024);
         }
     }
-
-    std::FILE* zeros = std::fopen("/dev/zero", "rb");
-    ASSERT_NE(nullptr, zeros);
-    EXPECT_EQ(pag::Stop::TooLarge, pag::ReadFile(zeros, 64).stop);
-    std::fclose(zeros);
 }
 
 // ---- Keys and values ----
