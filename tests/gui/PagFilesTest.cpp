@@ -4,9 +4,8 @@
 #include <sys/resource.h>
 #include <sys/stat.h>
 
-#include <csignal>
-
 #include <algorithm>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -323,7 +322,7 @@ TEST_F(PagFilesTest, FailedSaveLeavesTheOldFileAsItWas)
 {
     struct Case {
         const char* what;
-        bool longTexts;  // about 4.8 KB in all; empty texts about 3.3 KB
+        bool longTexts;  // 4,806 bytes in all; empty texts 3,142
         const char* old;  // nullptr: no file there before
     };
     const Case cases[] = {
@@ -754,6 +753,7 @@ protected:
     }
 };
 
+// Every CR LF of `bytes` as CR alone.
 std::string CrAlone(const std::string& bytes)
 {
     std::string out;
