@@ -3,6 +3,7 @@
 #include "data/NumberText.h"
 #include "data/SettingsBits.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace pag {
@@ -176,19 +177,6 @@ size_t PieceLength(const char* data, size_t size)
     return lf ? size_t(static_cast<const char*>(lf) - data) + 1 : limit;
 }
 
-size_t ReadPiece(std::FILE* file, char* piece)
-{
-    size_t length = 0;
-    while (length < kPieceSize) {
-        const int c = std::getc(file);
-        if (c == EOF) break;
-        piece[length++] = static_cast<char>(c);
-        if (c == '\n') break;
-    }
-    piece[length] = '\0';
-    return length;
-}
-
 Key KeyOf(const char* piece, size_t length)
 {
     for (const KeyName& k : kKeys)
@@ -313,12 +301,12 @@ void TakeEntry(FileRead& read, const std::string& value)
 
 // The one way from a line to what it sets: its echo, its effect, its
 // markers. False at a line without a key, which ends the reading.
-bool TakeLine(FileRead& read, const char* piece, size_t length)
+bool TakeLine(FileRead& read, const char* piece, size_t length, Key key)
 {
     ++read.lines;
     read.log.push_back(LogLine{LogLine::Kind::Echo, EchoText(piece, length)});
     const std::string value = ValueOf(piece, length);
-    switch (KeyOf(piece, length)) {
+    switch (key) {
     case Key::None:
         read.stop = Stop::UnknownLine;
         return false;
@@ -357,14 +345,33 @@ FileRead StartReading(unsigned slotCount)
     return read;
 }
 
+// A cut piece (kPieceSize bytes, no LF, more to come) that holds a CR other
+// than the CR of a CR LF: lines ended by CR alone, which the pieces cannot
+// split. The value of its first key would run on over the lines after it,
+// so nothing of it is taken. A CR at its very end is a line end when the LF
+// follows in the next piece.
+bool HoldsLoneCr(const char* piece, size_t length, char next)
+{
+    if (std::memchr(piece, '\r', length - 1)) return true;
+    return piece[length - 1] == '\r' && next != '\n';
+}
+
 }  // namespace
 
 FileRead ReadFile(std::FILE* file, unsigned slotCount)
 {
-    FileRead read = StartReading(slotCount);
-    char piece[kPieceSize + 1];
-    for (size_t length; (length = ReadPiece(file, piece)) > 0;)
-        if (!TakeLine(read, piece, length)) break;
+    // One byte past the bound tells a file that is too large from one that
+    // fills it exactly, without a size that a pipe or a device has not got.
+    std::string bytes;
+    while (bytes.size() <= kMaxFileBytes) {
+        const size_t at = bytes.size();
+        const size_t want = std::min<size_t>(64 * 1024, kMaxFileBytes + 1 - at);
+        bytes.resize(at + want);
+        const size_t got = std::fread(&bytes[at], 1, want, file);
+        bytes.resize(at + got);
+        if (got < want) break;
+    }
+    FileRead read = ReadBytes(bytes, slotCount);
     // A read error (a directory, a failing disk) must not pass for the end
     // of the file; a line it cut short is no reason of its own.
     if (std::ferror(file)) read.stop = Stop::ReadError;
@@ -374,11 +381,22 @@ FileRead ReadFile(std::FILE* file, unsigned slotCount)
 FileRead ReadBytes(const std::string& bytes, unsigned slotCount)
 {
     FileRead read = StartReading(slotCount);
+    if (bytes.size() > kMaxFileBytes) {
+        read.stop = Stop::TooLarge;
+        return read;
+    }
+    bool insideLine = false;  // the piece before was cut inside its line
     for (size_t pos = 0; pos < bytes.size();) {
-        const size_t length = PieceLength(bytes.data() + pos, bytes.size() - pos);
         const char* piece = bytes.data() + pos;
+        const size_t length = PieceLength(piece, bytes.size() - pos);
         pos += length;
-        if (!TakeLine(read, piece, length)) break;
+        // Shorter than kPieceSize, a piece ends in LF or at the end.
+        const bool cut = pos < bytes.size() && piece[length - 1] != '\n';
+        // The rest of a line is no line: whatever key it holds stands in
+        // the middle of a value.
+        const bool noLine = insideLine || (cut && HoldsLoneCr(piece, length, bytes[pos]));
+        if (!TakeLine(read, piece, length, noLine ? Key::None : KeyOf(piece, length))) break;
+        insideLine = cut;
     }
     return read;
 }

@@ -13,7 +13,8 @@
 //   Eintrag:NNN <text>\t<32 upper-case hex digits><type byte>   (one per slot)
 // The type byte is written as it is, NUL included. A LF, which would end
 // its line early, and a name too long for the reader are written as the
-// nearest value that reads back (WriteChange).
+// nearest value that reads back (WriteChange). The reader opens files of at
+// most kMaxFileBytes.
 #pragma once
 
 #include <cstddef>
@@ -40,6 +41,10 @@ constexpr size_t kPieceSize = 511;
 constexpr size_t kMaxLineBytes = kPieceSize - 2;
 // The longest pager name whose line reads back whole.
 constexpr size_t kMaxPagerName = kMaxLineBytes - (sizeof kKeyPagername - 1);
+// The largest file the reader opens: about 200 times the largest file the
+// writer makes. Every line read is echoed to the RX log, so a larger file
+// would cost the window far more memory than it can be worth.
+constexpr size_t kMaxFileBytes = 1024 * 1024;
 constexpr size_t kMaxEntryText = 26;
 constexpr size_t kAddressBytes = 16;
 constexpr size_t kAddressDigits = 2 * kAddressBytes;
@@ -102,11 +107,6 @@ enum class Key { None, Pagername, Summer, Batterie, LEmpfang, Sprache, Eintrag }
 // LF, at most kPieceSize bytes, 0 only when `size` is 0.
 size_t PieceLength(const char* data, size_t size);
 
-// Reads the next piece of `file` into `piece` (kPieceSize + 1 bytes; it is
-// NUL-terminated after the piece for convenience only: the piece itself may
-// hold NULs, so the length returned is the only measure). 0 at end of file.
-size_t ReadPiece(std::FILE* file, char* piece);
-
 // The key a piece stands for. A piece that starts with a key is that key's
 // line, whatever its text holds; any other piece is searched anywhere for
 // the keys in the fixed order Pagername, Summer, Batterie, LEmpfang,
@@ -158,8 +158,10 @@ ParsedEntry ParseEntryValue(const std::string& value);
 // Why the reading ended.
 enum class Stop {
     EndOfFile,    // every line was read
-    UnknownLine,  // a line without a key; the lines before it took effect
+    UnknownLine,  // a line without a key, or a piece that cannot be read as
+                  // a line; the lines before it took effect
     ReadError,    // the file could not be read to its end
+    TooLarge,     // over kMaxFileBytes: nothing was read
 };
 
 // One append to the RX log, its line end included: a line as read
@@ -188,11 +190,21 @@ struct FileRead {
     size_t lines = 0;  // lines read; at UnknownLine the last is that line
 };
 
-// Reads `file` from where it stands to its end, a line without a key or a
-// read error, for `slotCount` slots.
+// Reads `file` from where it stands, for `slotCount` slots: at most
+// kMaxFileBytes + 1 bytes of it are taken into memory, then read as
+// ReadBytes reads them; a read error ends the reading as well.
 FileRead ReadFile(std::FILE* file, unsigned slotCount);
 
-// The same for a file's bytes (which cannot fail to be read).
+// The same for a file's bytes (which cannot fail to be read). More than
+// kMaxFileBytes give TooLarge and nothing else: no log, no setting, no entry.
+// Otherwise the pieces are read in order until the end, a line without a
+// key, or a piece that is no line of its own, which stops the reading just
+// as a line without a key does:
+//   - a piece that starts inside a line (the one before was cut at
+//     kPieceSize bytes without a LF);
+//   - a cut piece that holds a CR other than the CR of a CR LF: lines ended
+//     by CR alone, which pieces cannot split.
+// The writer never makes a cut piece, so its files read whole.
 FileRead ReadBytes(const std::string& bytes, unsigned slotCount);
 
 // A file stands for data entered, and so lets the next write to the pager

@@ -8,7 +8,9 @@
 #include <wx/choice.h>
 #include <wx/crt.h>
 #include <wx/filedlg.h>
+#include <wx/ffile.h>
 #include <wx/filename.h>
+#include <wx/log.h>
 #include <wx/msgdlg.h>
 #include <wx/richtext/richtextctrl.h>
 #include <wx/textctrl.h>
@@ -30,6 +32,7 @@ const wxChar kNotOpened[] = wxT("The selected file could not be opened.");
 const wxChar kNotRead[] = wxT("The selected file could not be read.");
 const wxChar kNotWritten[] = wxT("The selected file could not be written.");
 const wxChar kUnknownData[] = wxT("Unknown data in file, abort.");
+const wxChar kTooLarge[] = wxT("The selected file is too large.");
 const wxChar kReplaceQuestion[] = wxT("A file named \"%s\" already exists. Do you want to replace it?");
 
 // A marker line in the RX log, without repainting the window.
@@ -123,15 +126,24 @@ void KalvorinFrm::OnSaveFileClick(wxCommandEvent&)
     const pag::FileImage image = pag::FileBytes(settings, entries.data(), entries.size());
     const std::string& bytes = image.bytes;
 
-    // A file that was not written must not pass for saved.
-    std::FILE* file = wxFopen(name.GetFullPath(), wxT("wb"));
-    if (!file) {
-        ShowMessageBox(kNotWritten, wxT("Error"));
-        return;
+    // Written beside the old file, which it replaces only once every byte
+    // was written and the new file closed: a failed save leaves the old
+    // file as it was and no new one beside it. A file that was not written
+    // must not pass for saved; the box says so, and the toolkit's own error
+    // log, which would show a second box, stays quiet.
+    bool saved = false;
+    {
+        wxLogNull quiet;
+        wxTempFFile file;
+        if (file.Open(name.GetFullPath())) {
+            // Flushed before the commit closes it, so that the close has
+            // nothing left to write: wxFFile keeps the handle of a close
+            // that failed and would close it a second time.
+            saved = file.Write(bytes.data(), bytes.size()) && file.Flush() && file.Commit();
+            if (!saved) file.Discard();
+        }
     }
-    const bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
-    const bool closed = std::fclose(file) == 0;
-    if (!written || !closed) {
+    if (!saved) {
         ShowMessageBox(kNotWritten, wxT("Error"));
         return;
     }
@@ -160,6 +172,12 @@ void KalvorinFrm::OnOpenFileClick(wxCommandEvent&)
     }
     const pag::FileRead read = pag::ReadFile(file, SlotsInUse());
     std::fclose(file);
+    // Refused whole, before any of it reaches the logs or the controls: the
+    // window stays as it was, the overwrite question too.
+    if (read.stop == pag::Stop::TooLarge) {
+        ShowMessageBox(kTooLarge, wxT("Error"));
+        return;
+    }
 
     LogFileLines(WxRichTextRX, read.log);
     ShowFileSettings(*this, read);

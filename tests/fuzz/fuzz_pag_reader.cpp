@@ -45,23 +45,39 @@ bool SameRead(const pag::FileRead& a, const pag::FileRead& b)
 
 // Walks the pieces again: each read line is echoed, then only its own
 // markers follow; entry lines count up to the last slot; a line without a
-// key is the last one read.
+// key is the last one read, and so is a piece that is no line: one that
+// follows a piece cut at full size without a LF, or a cut piece with a CR
+// that no LF follows (lines ended by CR alone).
 void CheckLineByLine(const char* data, size_t size, const pag::FileRead& read)
 {
+    if (size > pag::kMaxFileBytes) {
+        Check(read.stop == pag::Stop::TooLarge && read.lines == 0 && read.log.empty(), "too large: nothing");
+        return;
+    }
+    Check(read.stop != pag::Stop::TooLarge, "within the bound");
     size_t pos = 0;
     size_t at = 0;  // in read.log
     unsigned counted = 0;
+    bool afterCut = false;
     for (size_t line = 1; line <= read.lines; ++line) {
         Check(pos < size, "no line past the end");
         const size_t length = pag::PieceLength(data + pos, size - pos);
         Check(length > 0 && length <= pag::kPieceSize, "piece length");
         const char* piece = data + pos;
         pos += length;
+        const bool cut = length == pag::kPieceSize && std::memchr(piece, '\n', length) == nullptr && pos < size;
+        bool crAlone = false;
+        for (size_t i = 0; cut && i < length; ++i) {
+            const char next = i + 1 < length ? piece[i + 1] : data[pos];
+            if (piece[i] == '\r' && next != '\n') crAlone = true;
+        }
+        const bool noLine = afterCut || crAlone;
+        afterCut = cut;
 
         Check(at < read.log.size() && read.log[at].kind == pag::LogLine::Kind::Echo, "echo first");
         const std::string& echo = read.log[at++].text;
         Check(echo == pag::EchoText(piece, length) && echo.find('\0') == std::string::npos, "echo");
-        const pag::Key key = pag::KeyOf(piece, length);
+        const pag::Key key = noLine ? pag::Key::None : pag::KeyOf(piece, length);
         if (key == pag::Key::None) Check(line == read.lines && read.stop == pag::Stop::UnknownLine, "stop");
 
         size_t markers = 0;

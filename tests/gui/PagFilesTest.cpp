@@ -1,13 +1,17 @@
 // Saving and opening .pag files through the real window and its dialogs.
 #include "tests/support/GuiTest.h"
 
+#include <sys/resource.h>
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -25,6 +29,7 @@
 #include "data/PagFormat.h"
 #include "data/SettingsBits.h"
 #include "data/State.h"
+#include "tests/support/PaddedPag.h"
 
 using namespace std::string_literals;
 
@@ -34,6 +39,7 @@ const wxString kNotOpened = wxT("The selected file could not be opened.");
 const wxString kNotRead = wxT("The selected file could not be read.");
 const wxString kNotWritten = wxT("The selected file could not be written.");
 const wxString kUnknownData = wxT("Unknown data in file, abort.");
+const wxString kTooLarge = wxT("The selected file is too large.");
 
 wxString ReplaceQuestion(const wxString& fullName)
 {
@@ -94,6 +100,41 @@ size_t Count(const std::string& haystack, const std::string& needle)
     for (size_t at = haystack.find(needle); at != std::string::npos; at = haystack.find(needle, at + 1)) ++n;
     return n;
 }
+
+// The names in a folder, sorted.
+std::vector<std::string> FolderEntries(const std::string& folder)
+{
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) names.push_back(entry.path().filename());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// The largest file this process may write, for as long as it lives: a write
+// beyond it fails with EFBIG (the signal it would raise is ignored), as on a
+// full disk.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes)
+    {
+        getrlimit(RLIMIT_FSIZE, &m_old);
+        m_handler = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limit = m_old;
+        limit.rlim_cur = bytes;
+        setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~FileSizeLimit()
+    {
+        setrlimit(RLIMIT_FSIZE, &m_old);
+        std::signal(SIGXFSZ, m_handler);
+    }
+    FileSizeLimit(const FileSizeLimit&) = delete;
+    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+private:
+    rlimit m_old{};
+    void (*m_handler)(int) = SIG_DFL;
+};
 
 }  // namespace
 
@@ -270,6 +311,99 @@ TEST_F(PagFilesTest, UnwritableFileIsReported)
     const std::string path = PathOf("taken.pag");
     ASSERT_EQ(0, mkdir(path.c_str(), 0700));
     wxTEST_DIALOG(Click(frame->WxButtonSpeichern), ExpectFile(wxString::FromUTF8(path)), ExpectBox(kNotWritten));
+    EXPECT_EQ(std::vector<std::string>{"taken.pag"}, FolderEntries(dir));
+}
+
+// A save that fails leaves the disk as it was: the old file byte for byte
+// and no new file beside it. A full disk stops it inside the write when the
+// file is larger than the stream's buffer, else at the flush before the
+// close.
+TEST_F(PagFilesTest, FailedSaveLeavesTheOldFileAsItWas)
+{
+    struct Case {
+        const char* what;
+        bool longTexts;  // 4,806 bytes in all; empty texts 3,142
+        const char* old;  // nullptr: no file there before
+    };
+    const Case cases[] = {
+        {"fails inside the write", true, "Pagername:alt\r\nSprache:0\r\n"},
+        {"fails at the flush before the close", false, "Pagername:alt\r\nSprache:0\r\n"},
+        {"no old file, fails inside the write", true, nullptr},
+        {"no old file, fails at the flush", false, nullptr},
+    };
+    const std::string path = PathOf("config.pag");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::remove(path.c_str());
+        const std::vector<std::string> before = FolderEntries(dir);
+        if (c.old) {
+            WriteFile(path, c.old);
+            ASSERT_EQ(0, chmod(path.c_str(), 0644));
+        }
+        for (unsigned s = 0; s < kSlotCount; ++s) {
+            const std::string text = c.longTexts ? std::string(26, char('a' + s % 26)) : std::string();
+            SetSlotText(g_transmitters[s], text.data(), text.size());
+        }
+        frame->RefreshTransmitterPage();
+        {
+            const FileSizeLimit limit(1024);
+            wxTEST_DIALOG(Click(frame->WxButtonSpeichern), ExpectFile(wxString::FromUTF8(path)),
+                          ExpectBox(kNotWritten));
+        }
+        std::string bytes;
+        if (c.old) {
+            ASSERT_TRUE(ReadFile(path, &bytes));
+            EXPECT_EQ(c.old, bytes);
+            struct stat st;
+            ASSERT_EQ(0, stat(path.c_str(), &st));
+            EXPECT_EQ(0644u, st.st_mode & 07777);
+            EXPECT_EQ(std::vector<std::string>{"config.pag"}, FolderEntries(dir));
+        } else {
+            EXPECT_FALSE(ReadFile(path, &bytes));
+            EXPECT_EQ(before, FolderEntries(dir));
+        }
+    }
+}
+
+// The saved file has the mode of the file it replaces, or that of any new
+// file (the umask), and nothing else is left beside it.
+TEST_F(PagFilesTest, SavedFileTakesTheModeOfTheOldFileOrOfANewOne)
+{
+    struct Case {
+        const char* what;
+        mode_t old;  // 0: no file there before
+        mode_t umask;
+        mode_t expected;
+    };
+    const Case cases[] = {
+        {"new file", 0, 022, 0644},
+        {"new file, strict umask", 0, 077, 0600},
+        {"replaces a 0644 file", 0644, 077, 0644},
+        {"replaces a 0640 file", 0640, 022, 0640},
+        {"replaces a 0664 file", 0664, 022, 0664},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string folder = PathOf("case" + std::to_string(n++));
+        ASSERT_EQ(0, mkdir(folder.c_str(), 0700));
+        const std::string path = folder + "/mode.pag";
+        if (c.old) {
+            WriteFile(path, "old");
+            ASSERT_EQ(0, chmod(path.c_str(), c.old));
+        }
+        const mode_t before = umask(c.umask);
+        Save(path);
+        umask(before);
+
+        struct stat st;
+        ASSERT_EQ(0, stat(path.c_str(), &st));
+        EXPECT_EQ(c.expected, st.st_mode & 07777);
+        std::string bytes;
+        ASSERT_TRUE(ReadFile(path, &bytes));
+        EXPECT_EQ(0u, bytes.find("Pagername:"));
+        EXPECT_EQ(std::vector<std::string>{"mode.pag"}, FolderEntries(folder));
+    }
 }
 
 TEST_F(PagFilesTest, NonAsciiPathIsSavedAndOpened)
@@ -567,6 +701,139 @@ INSTANTIATE_TEST_SUITE_P(
         ArmingOpen{"Saved", "", wxString(), true}),
     [](const ::testing::TestParamInfo<ArmingOpen>& info) { return std::string(info.param.id); });
 
+// ---- Opening: files refused whole or from their first piece ----
+
+// The tool's own file of a table and settings unlike Preset's, and what it
+// holds.
+class PagLargeOrBrokenFileTest : public PagFilesTest {
+protected:
+    std::string SavedFile()
+    {
+        for (unsigned s = 0; s < kSlotCount; ++s) {
+            const std::string text = "Datei " + std::to_string(s);
+            SetSlotText(g_transmitters[s], text.data(), text.size());
+            std::memset(g_transmitters[s].address, 0xA0 + s % 16, 16);
+            g_transmitters[s].type = 'D';
+        }
+        g_addressText = wxT("Aus Datei");
+        g_eVibration = 12;
+        frame->WxCheckBoxBatteriespannung->SetValue(false);
+        frame->WxCheckBoxLadeEmpfang->SetValue(false);
+        frame->WxCheckBoxAnbleiben->SetValue(true);
+        frame->WxChoiceSprache->SetSelection(1);
+        frame->RefreshTransmitterPage();
+        frame->ShowPagerName();
+        const std::string path = PathOf("saved.pag");
+        Save(path);
+        std::string bytes;
+        EXPECT_TRUE(ReadFile(path, &bytes));
+        std::remove(path.c_str());
+        return bytes;
+    }
+
+    static void ExpectSavedTable()
+    {
+        for (unsigned s = 0; s < kSlotCount; ++s) ExpectRecord(s, "Datei " + std::to_string(s), 0xA0 + s % 16, 'D');
+    }
+
+    // Preset's settings, table and pager name, as Preset left them.
+    void ExpectPresetKept()
+    {
+        for (unsigned s = 0; s < kSlotCount; ++s) ExpectPresetSlot(s);
+        EXPECT_EQ(wxT("Vorher"), g_addressText);
+        EXPECT_EQ(wxT("Getippt"), frame->WxEditPagername->GetValue());
+        EXPECT_EQ(3, g_eVibration);
+        EXPECT_EQ(kBuzzerLoud, frame->WxChoiceSummer->GetSelection());
+        EXPECT_TRUE(frame->WxCheckBoxVibrationsmotor->GetValue());
+        EXPECT_FALSE(frame->WxCheckBoxLEDS->GetValue());
+        EXPECT_TRUE(frame->WxCheckBoxBatteriespannung->GetValue());
+        EXPECT_TRUE(frame->WxCheckBoxLadeEmpfang->GetValue());
+        EXPECT_FALSE(frame->WxCheckBoxAnbleiben->GetValue());
+        EXPECT_EQ(0, frame->WxChoiceSprache->GetSelection());
+    }
+};
+
+// Every CR LF of `bytes` as CR alone.
+std::string CrAlone(const std::string& bytes)
+{
+    std::string out;
+    for (size_t at = 0; at < bytes.size(); ++at)
+        if (!(bytes[at] == '\n' && at > 0 && bytes[at - 1] == '\r')) out += bytes[at];
+    return out;
+}
+
+struct RefusedOpen {
+    const char* id;
+    std::string (*file)(const std::string& saved);  // from the tool's own file
+    wxString box;
+};
+
+void PrintTo(const RefusedOpen& c, std::ostream* os) { *os << c.id; }
+
+class PagRefusedOpenTest : public PagLargeOrBrokenFileTest, public ::testing::WithParamInterface<RefusedOpen> {};
+
+// The tool's own file with CR alone for its line ends, and the same file
+// grown one byte over the bound: the box, nothing applied, and "PC -> Pager"
+// still asks; No leaves the pager as it was.
+TEST_P(PagRefusedOpenTest, ChangesNothingAndTheWriteStillAsks)
+{
+    const RefusedOpen& c = GetParam();
+    sim::GetMemory().slots[5].text = "im Pager";
+    sim::Plug();
+    Tick(frame->tmrReconnect);
+    ASSERT_NE(nullptr, g_dev);
+    const std::string file = c.file(SavedFile());
+    const std::string path = PathOf("in.pag");
+    WriteFile(path, file);
+    Preset();
+    const sim::Memory pager = sim::GetMemory();
+    const std::string rx = RxLog();
+
+    wxTEST_DIALOG(Click(frame->WxButtonOeffnen), ExpectFile(wxString::FromUTF8(path)), ExpectBox(c.box));
+
+    ExpectPresetKept();
+    EXPECT_EQ(0, g_dataEntered);
+    if (c.box == kTooLarge) {
+        // Not even refreshed: the typing is still there.
+        EXPECT_EQ(wxT("getippt"), frame->WxEditT[0]->GetValue());
+        EXPECT_EQ(rx, RxLog());
+    } else {
+        // Only the first piece was read: echoed, then refused.
+        EXPECT_EQ(wxT("alt0"), frame->WxEditT[0]->GetValue());
+        EXPECT_EQ(rx + AsLogged(file.substr(0, pag::kPieceSize)), RxLog());
+    }
+
+    sim::ClearRecord();
+    wxTEST_DIALOG(Click(frame->WxButtonPcPager), ExpectBox(kOverwriteQuestion, wxT("Notice"), wxID_NO));
+    ExpectSamePagerData(pager, sim::GetMemory());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, PagRefusedOpenTest,
+    ::testing::Values(RefusedOpen{"CrAloneLineEnds", CrAlone, kUnknownData},
+                      RefusedOpen{"OneByteOverTheBound",
+                                  [](const std::string& saved) { return PaddedTo(saved, pag::kMaxFileBytes + 1); },
+                                  kTooLarge}),
+    [](const ::testing::TestParamInfo<RefusedOpen>& info) { return std::string(info.param.id); });
+
+// A file of exactly the bound opens as any other.
+TEST_F(PagLargeOrBrokenFileTest, FileOfExactlyTheBoundIsRead)
+{
+    const std::string file = PaddedTo(SavedFile(), pag::kMaxFileBytes);
+    ASSERT_EQ(pag::kMaxFileBytes, file.size());
+    const std::string path = PathOf("in.pag");
+    WriteFile(path, file);
+    Preset();
+
+    Open(path);
+
+    ExpectSavedTable();
+    EXPECT_EQ(FromCp1252(LastPaddedName(file)), g_addressText);
+    EXPECT_EQ(12, g_eVibration);
+    EXPECT_EQ(1, frame->WxChoiceSprache->GetSelection());
+    EXPECT_EQ(1, g_dataEntered);
+}
+
 // ---- Opening: what each line does ----
 
 struct OpenCase {
@@ -575,6 +842,7 @@ struct OpenCase {
     bool aborts;
     bool arms;  // read to its end with an entry accepted: data entered
     void (*check)(KalvorinFrm* f, const std::string& rx);
+    std::optional<std::string> name = std::nullopt;  // the pager name the file sets, its bytes
 };
 
 void PrintTo(const OpenCase& c, std::ostream* os) { *os << c.id; }
@@ -597,10 +865,8 @@ TEST_P(PagOpenTest, OpensFile)
     // The page was refreshed: untyped, it shows the table.
     EXPECT_EQ(FromCp1252(std::string(g_transmitters[0].text)), frame->WxEditT[0]->GetValue());
     // A name from the file replaces the typed one; without one the typing stays.
-    if (pag::ReadBytes(c.file, kSlotCount).pagerName)
-        EXPECT_EQ(g_addressText, frame->WxEditPagername->GetValue());
-    else
-        EXPECT_EQ(wxT("Getippt"), frame->WxEditPagername->GetValue());
+    EXPECT_EQ(c.name ? FromCp1252(*c.name) : wxString(wxT("Vorher")), g_addressText);
+    EXPECT_EQ(c.name ? FromCp1252(*c.name) : wxString(wxT("Getippt")), frame->WxEditPagername->GetValue());
     c.check(frame, RxLog());
 }
 
@@ -646,7 +912,6 @@ const OpenCase kOpenCases[] = {
     {"SettingsAndEntriesBeforeAnUnknownLineStay",
      kSettingsLines + ThreeEntries() + "Hallo\r\n" + EntryLine(3, "vier", Hex32(0x44), "4"), true, false,
      [](KalvorinFrm* f, const std::string& rx) {
-         EXPECT_EQ(wxT("Aus Datei"), g_addressText);
          EXPECT_EQ(5, g_eVibration);
          EXPECT_EQ(kBuzzerOff, f->WxChoiceSummer->GetSelection());
          EXPECT_FALSE(f->WxCheckBoxBatteriespannung->GetValue());
@@ -660,7 +925,8 @@ const OpenCase kOpenCases[] = {
          EXPECT_TRUE(Contains(rx, "Hallo\n")) << rx;
          EXPECT_FALSE(Contains(rx, "vier"));
          EXPECT_FALSE(Contains(rx, "TN:4"));
-     }},
+     },
+     "Aus Datei"},
     {"LineWithoutKeyEndsReading", "Hallo\r\nSprache:1\r\n", true, false,
      [](KalvorinFrm* f, const std::string& rx) {
          EXPECT_EQ(0, f->WxChoiceSprache->GetSelection());
@@ -794,14 +1060,14 @@ const OpenCase kOpenCases[] = {
          EntryLine(1, "b", kHex, "\0"s, "\n"),
      false, true,
      [](KalvorinFrm* f, const std::string&) {
-         EXPECT_EQ(wxT("Lf"), g_addressText);
          EXPECT_EQ(12, g_eVibration);
          EXPECT_FALSE(f->WxCheckBoxBatteriespannung->GetValue());
          EXPECT_TRUE(f->WxCheckBoxAnbleiben->GetValue());
          EXPECT_EQ(1, f->WxChoiceSprache->GetSelection());
          ExpectSlotHex(0, "a", '1');
          ExpectSlotHex(1, "b", 0);
-     }},
+     },
+     "Lf"},
     {"LastLineWithoutLineEnd", "Sprache:1\r\n" + EntryLine(0, "ende", kHex, "7", ""), false, true,
      [](KalvorinFrm*, const std::string& rx) {
          ExpectSlotHex(0, "ende", '7');
@@ -815,18 +1081,21 @@ const OpenCase kOpenCases[] = {
          EXPECT_TRUE(Contains(rx, "Eintrag:000 frei\t" + Hex32(0) + "TN:1")) << rx;
      }},
     {"LineOver510BytesIsCut", "Pagername:" + std::string(600, 'n') + "\r\n", true, false,
+     [](KalvorinFrm*, const std::string&) {},
+     std::string(501, 'n')},
+    // The rest of a cut line is no line, whatever key it holds.
+    {"RestOfALongLineHoldsAKey", "Pagername:" + std::string(501, 'n') + "Sprache:1\r\nBatterie:0\r\n", true, false,
      [](KalvorinFrm* f, const std::string&) {
-         EXPECT_EQ(wxString(501, 'n'), g_addressText);
-         EXPECT_EQ(wxString(501, 'n'), f->WxEditPagername->GetValue());
-     }},
+         EXPECT_EQ(0, f->WxChoiceSprache->GetSelection());
+         EXPECT_TRUE(f->WxCheckBoxBatteriespannung->GetValue());
+     },
+     std::string(501, 'n')},
     {"LongPagerNameIsShownWhole", "Pagername:Ein sehr langer Pagername\r\n", false, false,
-     [](KalvorinFrm* f, const std::string& rx) {
-         EXPECT_EQ(wxT("Ein sehr langer Pagername"), g_addressText);
-         EXPECT_EQ(wxT("Ein sehr langer Pagername"), f->WxEditPagername->GetValue());
-         EXPECT_TRUE(Contains(rx, "PAGERNAME"));
-     }},
+     [](KalvorinFrm*, const std::string& rx) { EXPECT_TRUE(Contains(rx, "PAGERNAME")); },
+     "Ein sehr langer Pagername"},
     {"NonAsciiPagerName", "Pagername:K\xFC" "che \x80\r\n", false, false,
-     [](KalvorinFrm*, const std::string&) { EXPECT_EQ(wxString::FromUTF8("Küche €"), g_addressText); }},
+     [](KalvorinFrm*, const std::string&) { EXPECT_EQ(wxString::FromUTF8("Küche €"), g_addressText); },
+     "K\xFC" "che \x80"},
     // A key word inside a text keeps its entry line an entry line.
     {"KeyWordsInTexts",
      EntryLine(0, "Pagername:neu", kHex, "1") + EntryLine(1, "Summer:5", kHex, "2") +
@@ -905,6 +1174,39 @@ TEST_F(PagFilesTest, LearnReportInsideTheAbortBoxKeepsWhatTheFileBrought)
     EXPECT_EQ(wxT("Aus Datei"), frame->WxEditPagername->GetValue());
     EXPECT_EQ(wxT("eins"), frame->WxEditT[0]->GetValue());
     EXPECT_EQ(wxT("full"), frame->WxEditID[5]->GetValue());
+}
+
+// A learn report handled while the abort box is up, into a slot that the
+// file also sets: the file's entries are in the table before the box, so
+// the learned transmitter goes over them and stays. The file frees that
+// slot, so an entry stored after the box would show it free.
+TEST_F(PagFilesTest, LearnReportInsideTheAbortBoxIntoASlotTheFileSetsKeepsTheTransmitter)
+{
+    sim::Plug();
+    Tick(frame->tmrReconnect);
+    ASSERT_NE(nullptr, g_dev);
+    Preset();
+    Click(frame->WxButtonL[1]);  // learns into slot 1
+    ASSERT_TRUE(frame->tmrLearn->IsRunning());
+    HoldTimer(frame->tmrLearn);
+    const std::string path = PathOf("in.pag");
+    WriteFile(path, kSettingsLines + EntryLine(0, "eins", Hex32(0x11), "1") + EntryLine(1, "frei", Hex32(0), "\0"s) +
+                        EntryLine(2, "drei", Hex32(0x33), "3") + "Hallo\r\n");
+    uint8_t learned[16];
+    std::memset(learned, 0x5C, sizeof learned);
+
+    wxTEST_DIALOG(Click(frame->WxButtonOeffnen), ExpectFile(wxString::FromUTF8(path)),
+                  ExpectBox(kUnknownData).WhileShown([&] {
+                      sim::QueueReport(sim::LearnReport(learned, 'L'));
+                      Tick(frame->tmrLearn);
+                  }));
+
+    ASSERT_FALSE(frame->tmrLearn->IsRunning()) << "the report was not handled";
+    ExpectRecord(0, "eins", 0x11, '1');
+    ExpectRecord(1, "frei", 0x5C, 'L');
+    ExpectRecord(2, "drei", 0x33, '3');
+    EXPECT_EQ(wxT("frei"), frame->WxEditT[1]->GetValue());
+    EXPECT_EQ(wxT("full"), frame->WxEditID[1]->GetValue());
 }
 
 // ---- Closing the window inside a dialog or box ----

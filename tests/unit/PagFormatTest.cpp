@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "data/PagFormat.h"
+#include "tests/support/PaddedPag.h"
 
 using namespace std::string_literals;
 
@@ -569,41 +570,6 @@ TEST(PagPieces, PieceEndsAfterLfOrWhenFull)
         EXPECT_EQ(c.expected, pag::PieceLength(c.data.data(), c.data.size())) << c.data.size();
 }
 
-// The reader of a real file must cut exactly where the in-memory splitter
-// cuts, NULs and all.
-TEST(PagPieces, ReadPieceFromAFileMatchesTheSplitter)
-{
-    const std::string inputs[] = {
-        "",
-        "Pagername:a\r\nSummer:3",
-        "Eintrag:000 x\t" + Hex32("0") + "\0\r\nEintrag:001 y\t" + Hex32("1") + "Z\r\n"s,
-        std::string(1200, 'q') + "\n" + std::string(3, '\0') + "\n",
-        "\n\n\r\n",
-    };
-    for (const std::string& input : inputs) {
-        std::FILE* file = std::tmpfile();
-        ASSERT_NE(nullptr, file);
-        std::fwrite(input.data(), 1, input.size(), file);
-        std::rewind(file);
-
-        std::vector<std::string> fromFile;
-        char piece[pag::kPieceSize + 1];
-        for (size_t n; (n = pag::ReadPiece(file, piece)) > 0;) {
-            ASSERT_LE(n, pag::kPieceSize);
-            fromFile.emplace_back(piece, n);
-        }
-        std::fclose(file);
-
-        std::vector<std::string> split;
-        for (size_t pos = 0; pos < input.size();) {
-            const size_t n = pag::PieceLength(input.data() + pos, input.size() - pos);
-            split.emplace_back(input.data() + pos, n);
-            pos += n;
-        }
-        EXPECT_EQ(split, fromFile);
-    }
-}
-
 // A file and its bytes open to the same: the reading the tests and the
 // fuzzing check is the one the window runs.
 TEST(PagPieces, AFileAndItsBytesReadAlike)
@@ -619,6 +585,163 @@ TEST(PagPieces, AFileAndItsBytesReadAlike)
     for (const std::string& input : inputs) {
         SCOPED_TRACE(input.size());
         ExpectSameRead(pag::ReadBytes(input, 2), ReadThroughFile(input, 2));
+    }
+}
+
+// A piece that is no line of its own ends the reading as a line without a
+// key does: the rest of a line cut at a piece's size, and a cut piece that
+// holds lines ended by CR alone. Files of the writer's lines, LF-only files
+// and the first piece of a long line read as before.
+TEST(PagPieces, PiecesThatAreNoLineEndTheReading)
+{
+    pag::Settings settings;
+    settings.pagerName = "Aus Datei";
+    settings.eVibration = 5;
+    settings.english = true;
+    std::vector<pag::Entry> entries;
+    for (unsigned i = 0; i < 64; ++i) entries.push_back(MakeEntry("Eintrag " + std::to_string(i), uint8_t(i), 'E'));
+    const std::string written = pag::FileBytes(settings, entries.data(), entries.size()).bytes;
+    const auto lineEndsAs = [&](const std::string& end) {
+        std::string out;
+        for (size_t at = 0, crlf; at < written.size(); at = crlf + 2) {
+            crlf = written.find("\r\n", at);
+            out += written.substr(at, crlf - at) + end;
+        }
+        return out;
+    };
+    const std::string n500(500, 'n');
+    // 511 bytes that end the file without a LF: no piece follows, no cut.
+    const std::string lastFull = "Pagername:a\rb" + std::string(pag::kPieceSize - 13, 'z');
+
+    struct Case {
+        const char* what;
+        std::string bytes;
+        pag::Stop stop;
+        size_t lines;
+        std::optional<std::string> name;
+        std::optional<bool> english;
+        unsigned entryCount;
+    };
+    const Case cases[] = {
+        {"the writer's file", written, pag::Stop::EndOfFile, 69, "Aus Datei", true, 64},
+        {"LF alone", lineEndsAs("\n"), pag::Stop::EndOfFile, 69, "Aus Datei", true, 64},
+        // Its first piece holds the settings lines and more: not even the
+        // name of its first line is taken.
+        {"CR alone", lineEndsAs("\r"), pag::Stop::UnknownLine, 1, std::nullopt, std::nullopt, 0},
+        {"CR alone, one piece only", "Sprache:1\rBatterie:1\r", pag::Stop::EndOfFile, 1, std::nullopt, true, 0},
+        {"a long first line: its first piece, then its rest",
+         "Pagername:" + std::string(600, 'n') + "\r\nSprache:1\r\n", pag::Stop::UnknownLine, 2,
+         std::string(501, 'n'), std::nullopt, 0},
+        {"the rest of a line holds a key", "Pagername:" + n500 + "x" + "Sprache:1\r\nSprache:0\r\n",
+         pag::Stop::UnknownLine, 2, n500 + "x", std::nullopt, 0},
+        {"a cut piece ends on the CR of a CR LF", "Pagername:" + n500 + "\r\nSprache:1\r\n", pag::Stop::UnknownLine,
+         2, n500 + "\r", std::nullopt, 0},
+        {"a cut piece ends on a CR alone", "Pagername:" + n500 + "\rSprache:1\r\n", pag::Stop::UnknownLine, 1,
+         std::nullopt, std::nullopt, 0},
+        {"a cut piece holds a CR", "Pagername:" + std::string(200, 'n') + "\r" + n500 + "\r\nSprache:1\r\n",
+         pag::Stop::UnknownLine, 1, std::nullopt, std::nullopt, 0},
+        {"the longest line the writer makes", "Pagername:" + std::string(499, 'n') + "\r\nSprache:1\r\n",
+         pag::Stop::EndOfFile, 2, std::string(499, 'n'), true, 0},
+        {"a full last piece holds a CR", "Sprache:0\r\n" + lastFull, pag::Stop::EndOfFile, 2, lastFull.substr(10),
+         false, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const pag::FileRead read = pag::ReadBytes(c.bytes, 64);
+        ExpectSameRead(read, ReadThroughFile(c.bytes));
+        EXPECT_EQ(c.stop, read.stop);
+        EXPECT_EQ(c.lines, read.lines);
+        EXPECT_EQ(c.name, read.pagerName);
+        EXPECT_EQ(c.english, read.english);
+        EXPECT_EQ(c.entryCount, read.entryCount);
+        if (c.entryCount == 0) {
+            EXPECT_FALSE(read.entries[0]);
+        }
+        if (c.stop == pag::Stop::UnknownLine) {
+            // The piece that ended it is echoed as any line is, and logs nothing more.
+            ASSERT_FALSE(read.log.empty());
+            EXPECT_EQ(Kind::Echo, read.log.back().kind);
+        }
+    }
+}
+
+// ---- The size bound ----
+
+// A file over the bound is refused whole, whatever its lines: nothing is
+// logged, set or entered. One of exactly the bound is read.
+TEST(PagBound, FileOverTheBoundGivesTooLargeAndNothingElse)
+{
+    ASSERT_EQ(1048576u, pag::kMaxFileBytes);
+    const std::string entry = "Eintrag:000 a\t" + Hex32("12") + "1\r\n";
+    struct Case {
+        const char* what;
+        std::string bytes;
+        pag::Stop stop;
+    };
+    const Case cases[] = {
+        {"exactly the bound", PaddedTo("Sprache:1\r\n" + entry, pag::kMaxFileBytes), pag::Stop::EndOfFile},
+        {"one byte over", PaddedTo("Sprache:1\r\n" + entry, pag::kMaxFileBytes + 1), pag::Stop::TooLarge},
+        {"one byte over, a line without a key first", PaddedTo("Hallo\r\n", pag::kMaxFileBytes + 1),
+         pag::Stop::TooLarge},
+        {"three times the bound", PaddedTo("Sprache:1\r\n" + entry, 3 * pag::kMaxFileBytes), pag::Stop::TooLarge},
+        {"one byte over, no line end at all", std::string(pag::kMaxFileBytes + 1, 'x'), pag::Stop::TooLarge},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const pag::FileRead read = pag::ReadBytes(c.bytes, 64);
+        ExpectSameRead(read, ReadThroughFile(c.bytes));
+        EXPECT_EQ(c.stop, read.stop);
+        if (c.stop == pag::Stop::TooLarge) {
+            EXPECT_EQ(0u, read.lines);
+            EXPECT_TRUE(read.log.empty());
+            EXPECT_FALSE(read.pagerName);
+            EXPECT_FALSE(read.english);
+            EXPECT_EQ(0u, read.entryCount);
+            EXPECT_EQ(64u, read.entries.size());
+            for (const std::optional<pag::Entry>& e : read.entries) EXPECT_FALSE(e);
+            EXPECT_FALSE(pag::ArmsWrite(read));
+        } else {
+            EXPECT_EQ(LastPaddedName(c.bytes), read.pagerName);
+            EXPECT_EQ(true, read.english);
+            ExpectEntry(FilledEntry("a", 0x12, '1'), read.entries[0]);
+            EXPECT_TRUE(pag::ArmsWrite(read));
+        }
+    }
+}
+
+// A file without a size of its own, as a pipe or a device is: the reader
+// takes no more of it than one byte past the bound, plus what the stream
+// buffers. (A finite source, so that a reader without the bound ends too.)
+TEST(PagBound, AFileWithoutASizeIsReadNoFurtherThanTheBound)
+{
+    struct Source {
+        size_t size;
+        size_t delivered = 0;
+    };
+    const auto lines = [](void* cookie, char* buffer, size_t size) -> ssize_t {
+        Source& source = *static_cast<Source*>(cookie);
+        const size_t n = std::min(size, source.size - source.delivered);
+        for (size_t i = 0; i < n; ++i) buffer[i] = "Sprache:1\r\n"[(source.delivered + i) % 11];
+        source.delivered += n;
+        return static_cast<ssize_t>(n);
+    };
+    cookie_io_functions_t io = {};
+    io.read = lines;
+    const size_t sizes[] = {pag::kMaxFileBytes - 1, 64 * pag::kMaxFileBytes};
+    for (size_t size : sizes) {
+        SCOPED_TRACE(size);
+        Source source{size};
+        std::FILE* file = fopencookie(&source, "rb", io);
+        ASSERT_NE(nullptr, file);
+        const pag::FileRead read = pag::ReadFile(file, 64);
+        std::fclose(file);
+        if (size <= pag::kMaxFileBytes) {
+            EXPECT_EQ(pag::Stop::EndOfFile, read.stop);
+            EXPECT_EQ(true, read.english);
+        } else {
+            EXPECT_EQ(pag::Stop::TooLarge, read.stop);
+            EXPECT_LE(source.delivered, pag::kMaxFileBytes + 1 + 64 * 1024);
+        }
     }
 }
 
