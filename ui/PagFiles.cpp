@@ -161,9 +161,6 @@ void KalvorinFrm::OnOpenFileClick(wxCommandEvent&)
         return;
     }
     if (IsClosing()) return;
-    // Held until after the box: the rows show the old table until the
-    // refresh, and nothing run inside the box may store them over the file.
-    const ExclusiveRun reading(*this, ExclusiveRun::kLoadsTable);
 
     std::FILE* file = wxFopen(dlgOpen->GetPath(), wxT("rb"));
     if (!file) {
@@ -178,6 +175,12 @@ void KalvorinFrm::OnOpenFileClick(wxCommandEvent&)
         ShowMessageBox(kTooLarge, wxT("Error"));
         return;
     }
+
+    // Held from the first line applied until after the box: the rows show
+    // the old table until the refresh, and nothing run inside the box may
+    // store them over the file. Not before: a box that loads nothing leaves
+    // the rows' typing to whatever runs inside it, as every other box does.
+    const ExclusiveRun reading(*this, ExclusiveRun::kLoadsTable);
 
     LogFileLines(WxRichTextRX, read.log);
     ShowFileSettings(*this, read);

@@ -1209,6 +1209,49 @@ TEST_F(PagFilesTest, LearnReportInsideTheAbortBoxIntoASlotTheFileSetsKeepsTheTra
     EXPECT_EQ(wxT("full"), frame->WxEditID[1]->GetValue());
 }
 
+// A box that loads nothing guards nothing: a learn report handled inside it
+// stores what was typed in the rows since the Learn click, as it would
+// outside any box, and the learned transmitter lands in its slot.
+class PagNothingLoadedBoxTest : public PagLargeOrBrokenFileTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(PagNothingLoadedBoxTest, LearnReportInsideTheBoxKeepsTheTyping)
+{
+    const bool tooLarge = GetParam();
+    const std::string path = PathOf("in.pag");
+    sim::Plug();
+    Tick(frame->tmrReconnect);
+    ASSERT_NE(nullptr, g_dev);
+    // The missing file is there for the dialog and gone once it has closed.
+    WriteFile(path, tooLarge ? PaddedTo(SavedFile(), pag::kMaxFileBytes + 1) : std::string("Sprache:1\r\n"));
+    Preset();
+    Click(frame->WxButtonL[1]);  // learns into slot 1, stores "getippt"
+    ASSERT_TRUE(frame->tmrLearn->IsRunning());
+    HoldTimer(frame->tmrLearn);
+    frame->WxEditT[0]->SetValue(wxT("weiter getippt"));
+    uint8_t learned[16];
+    std::memset(learned, 0x5C, sizeof learned);
+
+    const std::function<void()> removeIfMissing = [&] {
+        if (!tooLarge) std::remove(path.c_str());
+    };
+    wxTEST_DIALOG(Click(frame->WxButtonOeffnen), ExpectFile(wxString::FromUTF8(path), wxID_OK, removeIfMissing),
+                  ExpectBox(tooLarge ? kTooLarge : kNotRead).WhileShown([&] {
+                      sim::QueueReport(sim::LearnReport(learned, 'L'));
+                      Tick(frame->tmrLearn);
+                  }));
+
+    ASSERT_FALSE(frame->tmrLearn->IsRunning()) << "the report was not handled";
+    ExpectRecord(0, "weiter getippt", 1, 'Q');
+    ExpectRecord(1, "alt1", 0x5C, 'L');
+    EXPECT_EQ(wxT("weiter getippt"), frame->WxEditT[0]->GetValue());
+    EXPECT_EQ(wxT("full"), frame->WxEditID[1]->GetValue());
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, PagNothingLoadedBoxTest, ::testing::Values(true, false),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                             return std::string(info.param ? "TooLarge" : "Missing");
+                         });
+
 // ---- Closing the window inside a dialog or box ----
 
 TEST_F(PagFilesTest, CloseInOpenDialogReadsNothing)
