@@ -212,6 +212,31 @@ protected:
         frame->WxEditPagername->SetValue(wxT("Getippt"));
     }
 
+    // A pager plugged in, the preset table, and a countdown on row `row`
+    // (which stores the typing first) that only the test's ticks count down.
+    void LearnOnPresetTable(int row)
+    {
+        sim::Plug();
+        Tick(frame->tmrReconnect);
+        ASSERT_NE(nullptr, g_dev);
+        Preset();
+        Click(frame->WxButtonL[row]);
+        ASSERT_TRUE(frame->tmrLearn->IsRunning());
+        HoldTimer(frame->tmrLearn);
+    }
+
+    // The pager reports transmitter 5C..5C of type 'L', and the next tick
+    // takes it: run inside a box, as events that arrive then are.
+    std::function<void()> LearnReportArrives()
+    {
+        return [this] {
+            uint8_t learned[16];
+            std::memset(learned, 0x5C, sizeof learned);
+            sim::QueueReport(sim::LearnReport(learned, 'L'));
+            Tick(frame->tmrLearn);
+        };
+    }
+
     std::string dir;
 };
 
@@ -1145,24 +1170,13 @@ TEST_F(PagFilesTest, LongNameIsShownWholeWhileTheAbortBoxIsUp)
 // the ones the file brought in.
 TEST_F(PagFilesTest, LearnReportInsideTheAbortBoxKeepsWhatTheFileBrought)
 {
-    sim::Plug();
-    Tick(frame->tmrReconnect);
-    ASSERT_NE(nullptr, g_dev);
-    Preset();
-    Click(frame->WxButtonL[5]);  // stores the typing, then learns into slot 5
-    ASSERT_TRUE(frame->tmrLearn->IsRunning());
-    HoldTimer(frame->tmrLearn);
+    ASSERT_NO_FATAL_FAILURE(LearnOnPresetTable(5));  // learns into slot 5
     ASSERT_STREQ("getippt", g_transmitters[0].text);
     const std::string path = PathOf("in.pag");
     WriteFile(path, kSettingsLines + ThreeEntries() + "Hallo\r\n");
-    uint8_t learned[16];
-    std::memset(learned, 0x5C, sizeof learned);
 
     wxTEST_DIALOG(Click(frame->WxButtonOeffnen), ExpectFile(wxString::FromUTF8(path)),
-                  ExpectBox(kUnknownData).WhileShown([&] {
-                      sim::QueueReport(sim::LearnReport(learned, 'L'));
-                      Tick(frame->tmrLearn);
-                  }));
+                  ExpectBox(kUnknownData).WhileShown(LearnReportArrives()));
 
     ASSERT_FALSE(frame->tmrLearn->IsRunning()) << "the report was not handled";
     ExpectRecord(0, "eins", 0x11, '1');
@@ -1182,24 +1196,13 @@ TEST_F(PagFilesTest, LearnReportInsideTheAbortBoxKeepsWhatTheFileBrought)
 // slot, so an entry stored after the box would show it free.
 TEST_F(PagFilesTest, LearnReportInsideTheAbortBoxIntoASlotTheFileSetsKeepsTheTransmitter)
 {
-    sim::Plug();
-    Tick(frame->tmrReconnect);
-    ASSERT_NE(nullptr, g_dev);
-    Preset();
-    Click(frame->WxButtonL[1]);  // learns into slot 1
-    ASSERT_TRUE(frame->tmrLearn->IsRunning());
-    HoldTimer(frame->tmrLearn);
+    ASSERT_NO_FATAL_FAILURE(LearnOnPresetTable(1));  // learns into slot 1
     const std::string path = PathOf("in.pag");
     WriteFile(path, kSettingsLines + EntryLine(0, "eins", Hex32(0x11), "1") + EntryLine(1, "frei", Hex32(0), "\0"s) +
                         EntryLine(2, "drei", Hex32(0x33), "3") + "Hallo\r\n");
-    uint8_t learned[16];
-    std::memset(learned, 0x5C, sizeof learned);
 
     wxTEST_DIALOG(Click(frame->WxButtonOeffnen), ExpectFile(wxString::FromUTF8(path)),
-                  ExpectBox(kUnknownData).WhileShown([&] {
-                      sim::QueueReport(sim::LearnReport(learned, 'L'));
-                      Tick(frame->tmrLearn);
-                  }));
+                  ExpectBox(kUnknownData).WhileShown(LearnReportArrives()));
 
     ASSERT_FALSE(frame->tmrLearn->IsRunning()) << "the report was not handled";
     ExpectRecord(0, "eins", 0x11, '1');
@@ -1218,27 +1221,16 @@ TEST_P(PagNothingLoadedBoxTest, LearnReportInsideTheBoxKeepsTheTyping)
 {
     const bool tooLarge = GetParam();
     const std::string path = PathOf("in.pag");
-    sim::Plug();
-    Tick(frame->tmrReconnect);
-    ASSERT_NE(nullptr, g_dev);
     // The missing file is there for the dialog and gone once it has closed.
     WriteFile(path, tooLarge ? PaddedTo(SavedFile(), pag::kMaxFileBytes + 1) : std::string("Sprache:1\r\n"));
-    Preset();
-    Click(frame->WxButtonL[1]);  // learns into slot 1, stores "getippt"
-    ASSERT_TRUE(frame->tmrLearn->IsRunning());
-    HoldTimer(frame->tmrLearn);
+    ASSERT_NO_FATAL_FAILURE(LearnOnPresetTable(1));  // learns into slot 1, stores "getippt"
     frame->WxEditT[0]->SetValue(wxT("weiter getippt"));
-    uint8_t learned[16];
-    std::memset(learned, 0x5C, sizeof learned);
 
     const std::function<void()> removeIfMissing = [&] {
         if (!tooLarge) std::remove(path.c_str());
     };
     wxTEST_DIALOG(Click(frame->WxButtonOeffnen), ExpectFile(wxString::FromUTF8(path), wxID_OK, removeIfMissing),
-                  ExpectBox(tooLarge ? kTooLarge : kNotRead).WhileShown([&] {
-                      sim::QueueReport(sim::LearnReport(learned, 'L'));
-                      Tick(frame->tmrLearn);
-                  }));
+                  ExpectBox(tooLarge ? kTooLarge : kNotRead).WhileShown(LearnReportArrives()));
 
     ASSERT_FALSE(frame->tmrLearn->IsRunning()) << "the report was not handled";
     ExpectRecord(0, "weiter getippt", 1, 'Q');
