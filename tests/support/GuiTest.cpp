@@ -212,6 +212,10 @@ void GuiTest::Flush()
 
 namespace {
 
+// How long the loop waits for something before it says that it never
+// happens: a bound for a display that never delivers, not for a slow machine.
+constexpr long kNeverHappensMs = 60000;
+
 // The program's event loop with one check more. A handler that yields and
 // is started from another handler's yield yields inside that yield: the
 // first run stands still, half done, while the second runs through. The
@@ -236,8 +240,7 @@ public:
     void Notify() override
     {
         const bool done = m_done();
-        // The bound is for what never happens, not for a slow machine.
-        m_timedOut = !done && wxGetLocalTimeMillis() - m_start > 60000;
+        m_timedOut = !done && wxGetLocalTimeMillis() - m_start > kNeverHappensMs;
         if (!done && !m_timedOut) return;
         Stop();
         // Inside a handler's yield this only marks the loop: it ends once
@@ -309,7 +312,7 @@ void GuiTest::Repaint()
 bool RunLoopUntil(const std::function<bool()>& done)
 {
     const wxLongLong start = wxGetLocalTimeMillis();
-    while (!done() && wxGetLocalTimeMillis() - start < 60000) {
+    while (!done() && wxGetLocalTimeMillis() - start < kNeverHappensMs) {
         wxTheApp->Yield(true);
         if (!done()) wxMilliSleep(1);
     }
