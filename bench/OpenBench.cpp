@@ -5,16 +5,16 @@
 //
 //   kalvorin_open_bench [--lines N]... [--bytes N]... [--check]
 //
-// Without --lines or --bytes it opens files of 2,000, 8,000 and 10,000
-// lines, in one window, one after the other (the RX log keeps growing, as in
-// a session). --check makes the exit status say whether the largest of them
+// Without --lines or --bytes it opens files of 1,000, 2,500 and 5,000
+// lines (the last about 62,000 bytes, within the reader's bound), in one
+// window, one after the other (the RX log keeps growing, as in a session). --check makes the exit status say whether the largest of them
 // opened in under one second.
 //
 // --bytes N opens a file of exactly N bytes of such lines and reports the
 // memory the open took as well: the growth of the process's peak resident
 // size (VmHWM), the peak reset just before the open where the system allows
 // it. A box the open shows is answered and named. For the file size bound:
-// --bytes 1048577.
+// --bytes 65536 --bytes 65537.
 //
 // Run it under X (Xvfb will do); the window is shown as in real use.
 #include <chrono>
@@ -131,7 +131,7 @@ public:
         m_check = options.check;
         for (int i = 1; i + 1 < argc; ++i)
             if (wxString(argv[i]) == wxT("--bytes")) m_byteSizes.push_back(std::max(12L, std::atol(argv[++i].utf8_str())));
-        if (m_sizes.empty() && m_byteSizes.empty()) m_sizes = {2000, 8000, 10000};
+        if (m_sizes.empty() && m_byteSizes.empty()) m_sizes = {1000, 2500, 5000};
         sim::Reset();
         sim::Plug();
         m_frame = new KalvorinFrm(nullptr);

@@ -345,15 +345,15 @@ FileRead StartReading(unsigned slotCount)
     return read;
 }
 
-// A cut piece (kPieceSize bytes, no LF, more to come) that holds a CR other
-// than the CR of a CR LF: lines ended by CR alone, which the pieces cannot
-// split. The value of its first key would run on over the lines after it,
-// so nothing of it is taken. A CR at its very end is a line end when the LF
-// follows in the next piece.
-bool HoldsLoneCr(const char* piece, size_t length, char next)
+// A piece without a LF that holds a CR other than the CR of a CR LF: lines
+// ended by CR alone, which the pieces cannot split. The value of its first
+// key would run on over the lines after it, so nothing of it is taken. A CR
+// at its very end is a line end when the LF follows in the next piece, and
+// the end of a file's last line when no piece follows (`next` null).
+bool HoldsLoneCr(const char* piece, size_t length, const char* next)
 {
     if (std::memchr(piece, '\r', length - 1)) return true;
-    return piece[length - 1] == '\r' && next != '\n';
+    return piece[length - 1] == '\r' && next && *next != '\n';
 }
 
 }  // namespace
@@ -391,10 +391,12 @@ FileRead ReadBytes(const std::string& bytes, unsigned slotCount)
         const size_t length = PieceLength(piece, bytes.size() - pos);
         pos += length;
         // Shorter than kPieceSize, a piece ends in LF or at the end.
-        const bool cut = pos < bytes.size() && piece[length - 1] != '\n';
+        const bool noLineFeed = piece[length - 1] != '\n';
+        const bool cut = pos < bytes.size() && noLineFeed;
         // The rest of a line is no line: whatever key it holds stands in
         // the middle of a value.
-        const bool noLine = insideLine || (cut && HoldsLoneCr(piece, length, bytes[pos]));
+        const bool noLine =
+            insideLine || (noLineFeed && HoldsLoneCr(piece, length, cut ? bytes.data() + pos : nullptr));
         if (!TakeLine(read, piece, length, noLine ? Key::None : KeyOf(piece, length))) break;
         insideLine = cut;
     }

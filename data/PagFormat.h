@@ -41,10 +41,11 @@ constexpr size_t kPieceSize = 511;
 constexpr size_t kMaxLineBytes = kPieceSize - 2;
 // The longest pager name whose line reads back whole.
 constexpr size_t kMaxPagerName = kMaxLineBytes - (sizeof kKeyPagername - 1);
-// The largest file the reader opens: about 200 times the largest file the
-// writer makes. Every line read is echoed to the RX log, so a larger file
-// would cost the window far more memory than it can be worth.
-constexpr size_t kMaxFileBytes = 1024 * 1024;
+// The largest file the reader opens: more than ten times the largest file
+// the writer makes (about 5 KB). Every line read is echoed into the RX log,
+// which keeps it for the rest of the session, so a larger file would cost
+// the window far more memory than it can be worth.
+constexpr size_t kMaxFileBytes = 64 * 1024;
 constexpr size_t kMaxEntryText = 26;
 constexpr size_t kAddressBytes = 16;
 constexpr size_t kAddressDigits = 2 * kAddressBytes;
@@ -202,9 +203,12 @@ FileRead ReadFile(std::FILE* file, unsigned slotCount);
 // as a line without a key does:
 //   - a piece that starts inside a line (the one before was cut at
 //     kPieceSize bytes without a LF);
-//   - a cut piece that holds a CR other than the CR of a CR LF: lines ended
-//     by CR alone, which pieces cannot split.
-// The writer never makes a cut piece, so its files read whole.
+//   - a piece without a LF that holds a CR before its last byte, or a cut
+//     piece that ends in a CR which no LF follows: lines ended by CR alone,
+//     which pieces cannot split.
+// A last line without a line end, or ended by a CR alone, is read as it
+// stands. Every line the writer makes ends in CR LF within one piece, so
+// its files read whole.
 FileRead ReadBytes(const std::string& bytes, unsigned slotCount);
 
 // A file stands for data entered, and so lets the next write to the pager

@@ -1,12 +1,12 @@
 // Saving and opening .pag files. The format itself lives in data/PagFormat;
 // these handlers only move data between it, the file dialogs and the
-// controls. Opening reads the whole file with the reader there first, then
-// applies what it gave: the RX log lines, the settings, the entries, the
-// box if the reading stopped short, the refresh. Files are plain bytes both
-// ways; texts cross into the controls through the Windows-1252 conversion.
+// controls. Opening reads the whole file first (data/PagOpen: a regular
+// file only, without waiting), then applies what it gave: the RX log
+// lines, the settings, the entries, the box if the reading stopped short,
+// the refresh. Files are plain bytes both ways; texts cross into the
+// controls through the Windows-1252 conversion.
 #include <wx/checkbox.h>
 #include <wx/choice.h>
-#include <wx/crt.h>
 #include <wx/filedlg.h>
 #include <wx/ffile.h>
 #include <wx/filename.h>
@@ -17,11 +17,13 @@
 
 #include <cstdio>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "data/Cp1252.h"
 #include "data/PagFormat.h"
+#include "data/PagOpen.h"
 #include "data/SettingsBits.h"
 #include "data/State.h"
 #include "ui/KalvorinFrm.h"
@@ -162,13 +164,12 @@ void KalvorinFrm::OnOpenFileClick(wxCommandEvent&)
     }
     if (IsClosing()) return;
 
-    std::FILE* file = wxFopen(dlgOpen->GetPath(), wxT("rb"));
-    if (!file) {
+    const std::optional<pag::FileRead> opened = pag::ReadRegularFile(dlgOpen->GetPath().fn_str(), SlotsInUse());
+    if (!opened) {
         ShowMessageBox(kNotRead, wxT("Error"));
         return;
     }
-    const pag::FileRead read = pag::ReadFile(file, SlotsInUse());
-    std::fclose(file);
+    const pag::FileRead& read = *opened;
     // Refused whole, before any of it reaches the logs or the controls: the
     // window stays as it was, the overwrite question too.
     if (read.stop == pag::Stop::TooLarge) {

@@ -46,8 +46,9 @@ bool SameRead(const pag::FileRead& a, const pag::FileRead& b)
 // Walks the pieces again: each read line is echoed, then only its own
 // markers follow; entry lines count up to the last slot; a line without a
 // key is the last one read, and so is a piece that is no line: one that
-// follows a piece cut at full size without a LF, or a cut piece with a CR
-// that no LF follows (lines ended by CR alone).
+// follows a piece cut at full size without a LF, or a piece without a LF
+// with a CR that no LF follows (lines ended by CR alone). A CR that ends
+// the file's last piece ends its last line.
 void CheckLineByLine(const char* data, size_t size, const pag::FileRead& read)
 {
     if (size > pag::kMaxFileBytes) {
@@ -65,10 +66,11 @@ void CheckLineByLine(const char* data, size_t size, const pag::FileRead& read)
         Check(length > 0 && length <= pag::kPieceSize, "piece length");
         const char* piece = data + pos;
         pos += length;
-        const bool cut = length == pag::kPieceSize && std::memchr(piece, '\n', length) == nullptr && pos < size;
+        const bool noLineFeed = std::memchr(piece, '\n', length) == nullptr;
+        const bool cut = length == pag::kPieceSize && noLineFeed && pos < size;
         bool crAlone = false;
-        for (size_t i = 0; cut && i < length; ++i) {
-            const char next = i + 1 < length ? piece[i + 1] : data[pos];
+        for (size_t i = 0; noLineFeed && i < length; ++i) {
+            const char next = i + 1 < length ? piece[i + 1] : cut ? data[pos] : '\n';
             if (piece[i] == '\r' && next != '\n') crAlone = true;
         }
         const bool noLine = afterCut || crAlone;

@@ -29,6 +29,7 @@
 #include "data/PagFormat.h"
 #include "data/SettingsBits.h"
 #include "data/State.h"
+#include "tests/support/FifoWriter.h"
 #include "tests/support/PaddedPag.h"
 
 using namespace std::string_literals;
@@ -787,6 +788,16 @@ std::string CrAlone(const std::string& bytes)
     return out;
 }
 
+// The tool's five settings lines, of the name "FileName" and the buzzer
+// byte 2, with CR alone for their line ends: 60 bytes, one piece and no LF.
+std::string CrAloneSettings(const std::string&)
+{
+    pag::Settings settings;
+    settings.pagerName = "FileName";
+    settings.eVibration = 2;
+    return CrAlone(pag::SettingsLines(settings));
+}
+
 struct RefusedOpen {
     const char* id;
     std::string (*file)(const std::string& saved);  // from the tool's own file
@@ -797,9 +808,10 @@ void PrintTo(const RefusedOpen& c, std::ostream* os) { *os << c.id; }
 
 class PagRefusedOpenTest : public PagLargeOrBrokenFileTest, public ::testing::WithParamInterface<RefusedOpen> {};
 
-// The tool's own file with CR alone for its line ends, and the same file
-// grown one byte over the bound: the box, nothing applied, and "PC -> Pager"
-// still asks; No leaves the pager as it was.
+// The tool's own file with CR alone for its line ends, its settings lines
+// alone in a short file of that kind, and the tool's own file grown one
+// byte over the bound: the box, nothing applied, and "PC -> Pager" still
+// asks; No leaves the pager as it was.
 TEST_P(PagRefusedOpenTest, ChangesNothingAndTheWriteStillAsks)
 {
     const RefusedOpen& c = GetParam();
@@ -823,7 +835,8 @@ TEST_P(PagRefusedOpenTest, ChangesNothingAndTheWriteStillAsks)
         EXPECT_EQ(wxT("getippt"), frame->WxEditT[0]->GetValue());
         EXPECT_EQ(rx, RxLog());
     } else {
-        // Only the first piece was read: echoed, then refused.
+        // Only the first piece (the whole of a short file) was read:
+        // echoed, then refused.
         EXPECT_EQ(wxT("alt0"), frame->WxEditT[0]->GetValue());
         EXPECT_EQ(rx + AsLogged(file.substr(0, pag::kPieceSize)), RxLog());
     }
@@ -836,6 +849,7 @@ TEST_P(PagRefusedOpenTest, ChangesNothingAndTheWriteStillAsks)
 INSTANTIATE_TEST_SUITE_P(
     Files, PagRefusedOpenTest,
     ::testing::Values(RefusedOpen{"CrAloneLineEnds", CrAlone, kUnknownData},
+                      RefusedOpen{"ShortCrAloneFile", CrAloneSettings, kUnknownData},
                       RefusedOpen{"OneByteOverTheBound",
                                   [](const std::string& saved) { return PaddedTo(saved, pag::kMaxFileBytes + 1); },
                                   kTooLarge}),
@@ -857,6 +871,27 @@ TEST_F(PagLargeOrBrokenFileTest, FileOfExactlyTheBoundIsRead)
     EXPECT_EQ(12, g_eVibration);
     EXPECT_EQ(1, frame->WxChoiceSprache->GetSelection());
     EXPECT_EQ(1, g_dataEntered);
+}
+
+// A FIFO is refused at once, and nothing changes: no log line, no setting,
+// no slot, no refresh. Its writer hands an open that waits for one a line
+// that sets the name, so that such an open goes on and shows no box
+// instead of hanging the test.
+TEST_F(PagLargeOrBrokenFileTest, FifoIsRefusedWithoutWaiting)
+{
+    const std::string path = PathOf("fifo.pag");
+    ASSERT_EQ(0, mkfifo(path.c_str(), 0600));
+    Preset();
+    const std::string rx = RxLog();
+    {
+        FifoWriter writer(path, "Pagername:Fifo\r\n");
+        wxTEST_DIALOG(Click(frame->WxButtonOeffnen), ExpectFile(wxString::FromUTF8(path)), ExpectBox(kNotRead));
+    }
+
+    ExpectPresetKept();
+    EXPECT_EQ(0, g_dataEntered);
+    EXPECT_EQ(wxT("getippt"), frame->WxEditT[0]->GetValue());
+    EXPECT_EQ(rx, RxLog());
 }
 
 // ---- Opening: what each line does ----

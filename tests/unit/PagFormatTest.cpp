@@ -589,9 +589,10 @@ TEST(PagPieces, AFileAndItsBytesReadAlike)
 }
 
 // A piece that is no line of its own ends the reading as a line without a
-// key does: the rest of a line cut at a piece's size, and a cut piece that
-// holds lines ended by CR alone. Files of the writer's lines, LF-only files
-// and the first piece of a long line read as before.
+// key does: the rest of a line cut at a piece's size, and a piece without a
+// LF that holds lines ended by CR alone, short or cut. Files of the
+// writer's lines, LF-only files, the first piece of a long line, and a last
+// line without a line end or ended by a CR alone read as before.
 TEST(PagPieces, PiecesThatAreNoLineEndTheReading)
 {
     pag::Settings settings;
@@ -612,6 +613,14 @@ TEST(PagPieces, PiecesThatAreNoLineEndTheReading)
     const std::string n500(500, 'n');
     // 511 bytes that end the file without a LF: no piece follows, no cut.
     const std::string lastFull = "Pagername:a\rb" + std::string(pag::kPieceSize - 13, 'z');
+    // The tool's settings lines with CR alone: one short piece, no LF.
+    pag::Settings shortSettings;
+    shortSettings.pagerName = "FileName";
+    shortSettings.eVibration = 2;
+    std::string crAloneSettings = pag::SettingsLines(shortSettings);
+    for (size_t at; (at = crAloneSettings.find("\r\n")) != std::string::npos;) crAloneSettings.erase(at + 1, 1);
+    ASSERT_EQ("Pagername:FileName\rSummer:2\rBatterie:0\rLEmpfang:0\rSprache:0\r", crAloneSettings);
+    ASSERT_EQ(60u, crAloneSettings.size());
 
     struct Case {
         const char* what;
@@ -628,7 +637,18 @@ TEST(PagPieces, PiecesThatAreNoLineEndTheReading)
         // Its first piece holds the settings lines and more: not even the
         // name of its first line is taken.
         {"CR alone", lineEndsAs("\r"), pag::Stop::UnknownLine, 1, std::nullopt, std::nullopt, 0},
-        {"CR alone, one piece only", "Sprache:1\rBatterie:1\r", pag::Stop::EndOfFile, 1, std::nullopt, true, 0},
+        {"CR alone, one piece only", "Sprache:1\rBatterie:1\r", pag::Stop::UnknownLine, 1, std::nullopt,
+         std::nullopt, 0},
+        {"the settings lines, CR alone", crAloneSettings, pag::Stop::UnknownLine, 1, std::nullopt, std::nullopt, 0},
+        {"CR alone after a CR LF line", "Sprache:0\r\nBatterie:1\rLEmpfang:3\r", pag::Stop::UnknownLine, 2,
+         std::nullopt, false, 0},
+        {"a CR inside a line ended by CR LF", "Pagername:a\rb\r\nSprache:1\r\n", pag::Stop::EndOfFile, 2, "a\rb",
+         true, 0},
+        {"a last line without a line end", "Sprache:0\r\nPagername:ab", pag::Stop::EndOfFile, 2, "ab", false, 0},
+        {"a last line ended by a CR alone", "Sprache:0\r\nPagername:ab\r", pag::Stop::EndOfFile, 2, "ab\r", false,
+         0},
+        {"a file of one line ended by a CR alone", "Pagername:ab\r", pag::Stop::EndOfFile, 1, "ab\r", std::nullopt,
+         0},
         {"a long first line: its first piece, then its rest",
          "Pagername:" + std::string(600, 'n') + "\r\nSprache:1\r\n", pag::Stop::UnknownLine, 2,
          std::string(501, 'n'), std::nullopt, 0},
@@ -642,8 +662,10 @@ TEST(PagPieces, PiecesThatAreNoLineEndTheReading)
          pag::Stop::UnknownLine, 1, std::nullopt, std::nullopt, 0},
         {"the longest line the writer makes", "Pagername:" + std::string(499, 'n') + "\r\nSprache:1\r\n",
          pag::Stop::EndOfFile, 2, std::string(499, 'n'), true, 0},
-        {"a full last piece holds a CR", "Sprache:0\r\n" + lastFull, pag::Stop::EndOfFile, 2, lastFull.substr(10),
-         false, 0},
+        {"a full last piece holds a CR", "Sprache:0\r\n" + lastFull, pag::Stop::UnknownLine, 2, std::nullopt, false,
+         0},
+        {"a full last piece ends in a CR", "Sprache:0\r\nPagername:" + n500 + "\r", pag::Stop::EndOfFile, 2,
+         n500 + "\r", false, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -671,7 +693,7 @@ TEST(PagPieces, PiecesThatAreNoLineEndTheReading)
 // logged, set or entered. One of exactly the bound is read.
 TEST(PagBound, FileOverTheBoundGivesTooLargeAndNothingElse)
 {
-    ASSERT_EQ(1048576u, pag::kMaxFileBytes);
+    ASSERT_EQ(65536u, pag::kMaxFileBytes);
     const std::string entry = "Eintrag:000 a\t" + Hex32("12") + "1\r\n";
     struct Case {
         const char* what;
