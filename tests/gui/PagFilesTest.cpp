@@ -601,8 +601,7 @@ TEST_F(PagFilesTest, MissingFileIsReported)
     EXPECT_EQ(wxT("getippt"), frame->WxEditT[0]->GetValue());
 }
 
-// A folder opens as a file on this system but cannot be read: that must not
-// pass for an empty file.
+// A folder is no file to read: that must not pass for an empty file.
 TEST_F(PagFilesTest, UnreadableFileIsReported)
 {
     wxTEST_DIALOG(Click(frame->WxButtonOeffnen), ExpectFile(wxString::FromUTF8(dir)), ExpectBox(kNotRead));
