@@ -14,7 +14,8 @@
 //   ui/Learning.cpp         learning mode
 //   ui/PagFiles.cpp         save and open .pag files
 // The hidapi side of the link is link/HidLink, the protocol texts are
-// link/Protocol: neither knows the window.
+// link/Protocol: neither knows the window. A saved file reaches the disk
+// through data/ReplaceFile.
 #pragma once
 
 #include <wx/frame.h>
