@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -12,15 +13,21 @@
 
 namespace {
 
-std::string Escaped(const std::string& bytes)
+// A file's bytes: their count, a hash of all of them, and the first few, so
+// that a message stays short.
+std::string Bytes(const std::string& bytes)
 {
-    std::string text;
-    for (const unsigned char c : bytes) {
+    uint64_t hash = 14695981039346656037u;  // FNV-1a
+    for (const unsigned char c : bytes) hash = (hash ^ c) * 1099511628211u;
+    char head[64];
+    std::snprintf(head, sizeof head, "%zu bytes, hash %016llx: ", bytes.size(), static_cast<unsigned long long>(hash));
+    std::string text = head;
+    for (const unsigned char c : bytes.substr(0, 40)) {
         char part[8];
         std::snprintf(part, sizeof part, c >= 0x20 && c < 0x7F && c != '\\' ? "%c" : "\\x%02X", c);
         text += part;
     }
-    return text;
+    return bytes.size() > 40 ? text + "..." : text;
 }
 
 }  // namespace
@@ -42,7 +49,7 @@ std::string FolderState(const std::string& folder)
         state += name + head;
         if (S_ISREG(st.st_mode)) {
             std::ifstream in(path, std::ios::binary);
-            state += Escaped(std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()));
+            state += Bytes(std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()));
         } else if (S_ISLNK(st.st_mode)) {
             state += "-> " + std::filesystem::read_symlink(path).string();
         }

@@ -5,5 +5,5 @@
 #include <string>
 
 // One line a name, sorted: type, mode, owner, inode, then a file's bytes
-// (escaped) or a link's target.
+// (their count, a hash, the first few escaped) or a link's target.
 std::string FolderState(const std::string& folder);
