@@ -288,6 +288,18 @@ protected:
         };
     }
 
+    // A save over `path` whose calls of kind `op` fail with `error`, which
+    // ends in the box; the calls it made in the test's folder.
+    std::vector<filecalls::Call> SaveFailing(const std::string& path, filecalls::Op op, int error)
+    {
+        filecalls::Watch(dir);
+        filecalls::Fail(op, error);
+        wxTEST_DIALOG(Click(frame->WxButtonSpeichern), ExpectFile(wxString::FromUTF8(path)), ExpectBox(kNotWritten));
+        const std::vector<filecalls::Call> calls = filecalls::Calls();
+        filecalls::Unwatch();
+        return calls;
+    }
+
     std::string dir;
 };
 
@@ -536,11 +548,7 @@ TEST_F(PagFilesTest, FailedRenameLeavesTheOldFileAndShowsOneBox)
     WriteFile(path, "Pagername:alt\r\nSprache:0\r\n");
     ASSERT_EQ(0, chmod(path.c_str(), 0640));
     const std::string before = FolderState(dir);
-    filecalls::Watch(dir);
-    filecalls::Fail(filecalls::Op::Rename, EIO);
-    wxTEST_DIALOG(Click(frame->WxButtonSpeichern), ExpectFile(wxString::FromUTF8(path)), ExpectBox(kNotWritten));
-    const std::vector<filecalls::Call> calls = filecalls::Calls();
-    filecalls::Unwatch();
+    const std::vector<filecalls::Call> calls = SaveFailing(path, filecalls::Op::Rename, EIO);
 
     EXPECT_TRUE(std::any_of(calls.begin(), calls.end(), [&](const filecalls::Call& call) {
         return call.op == filecalls::Op::Rename && call.to == path;
@@ -558,11 +566,7 @@ TEST_F(PagFilesTest, FileTheUserMayNotWriteIsRefusedBeforeAnythingIsWritten)
     WriteFile(path, "Pagername:alt\r\n");
     ASSERT_EQ(0, chmod(path.c_str(), 0444));
     const std::string before = FolderState(dir);
-    filecalls::Watch(dir);
-    filecalls::Fail(filecalls::Op::OpenForWriting, EACCES);
-    wxTEST_DIALOG(Click(frame->WxButtonSpeichern), ExpectFile(wxString::FromUTF8(path)), ExpectBox(kNotWritten));
-    const std::vector<filecalls::Call> calls = filecalls::Calls();
-    filecalls::Unwatch();
+    const std::vector<filecalls::Call> calls = SaveFailing(path, filecalls::Op::OpenForWriting, EACCES);
 
     // Asked, and refused: nothing created, written, renamed or removed.
     EXPECT_TRUE(HasCall(calls, filecalls::Op::OpenForWriting, path)) << filecalls::Describe(calls);

@@ -1,4 +1,4 @@
-// Both names of open are defined here, as the C library has both.
+// open is defined here under both its names, as the C library has both.
 #undef _FILE_OFFSET_BITS
 
 #include "tests/support/FileCalls.h"
@@ -91,13 +91,26 @@ int Failed(int error)
     return -1;
 }
 
-// Logs an open for writing or creating, and fails it where asked.
-int LoggedOpen(int dirFd, const char* path, int flags)
+// For the calls that pass paths; `to` for a rename.
+int LoggedPath(Op op, int dirFd, const char* path, int toDirFd = AT_FDCWD, const char* to = nullptr)
+{
+    return g_watching ? Logged(op, Resolved(dirFd, path), Resolved(toDirFd, to)) : 0;
+}
+
+// An open for writing or creating; one for reading is not logged.
+int LoggedOpen(const char* path, int flags)
 {
     if (!g_watching) return 0;
-    if (flags & O_CREAT) return Logged(Op::Create, Resolved(dirFd, path));
-    if ((flags & O_ACCMODE) != O_RDONLY) return Logged(Op::OpenForWriting, Resolved(dirFd, path));
+    if (flags & O_CREAT) return Logged(Op::Create, Resolved(AT_FDCWD, path));
+    if ((flags & O_ACCMODE) != O_RDONLY) return Logged(Op::OpenForWriting, Resolved(AT_FDCWD, path));
     return 0;
+}
+
+// The C library's call, or the fault the test asked for in its place.
+template <typename Call>
+int PassedOn(int error, Call call)
+{
+    return error ? Failed(error) : call();
 }
 
 mode_t ModeArgument(int flags, va_list args)
@@ -194,14 +207,13 @@ std::string ReplaceFault(const std::vector<Call>& calls, const std::string& targ
 
 }  // namespace filecalls
 
-using filecalls::Failed;
-using filecalls::Logged;
 using filecalls::LoggedFd;
 using filecalls::LoggedOpen;
+using filecalls::LoggedPath;
 using filecalls::ModeArgument;
 using filecalls::Op;
+using filecalls::PassedOn;
 using filecalls::Real;
-using filecalls::Resolved;
 
 extern "C" {
 
@@ -212,54 +224,24 @@ int open(const char* path, int flags, ...)
     va_start(args, flags);
     const mode_t mode = ModeArgument(flags, args);
     va_end(args);
-    if (const int error = LoggedOpen(AT_FDCWD, path, flags)) return Failed(error);
-    return real(path, flags, mode);
+    return PassedOn(LoggedOpen(path, flags), [&] { return real(path, flags, mode); });
 }
 
-int open64(const char* path, int flags, ...)
-{
-    static const auto real = Real<decltype(&::open64)>("open64");
-    va_list args;
-    va_start(args, flags);
-    const mode_t mode = ModeArgument(flags, args);
-    va_end(args);
-    if (const int error = LoggedOpen(AT_FDCWD, path, flags)) return Failed(error);
-    return real(path, flags, mode);
-}
-
-int openat(int dirFd, const char* path, int flags, ...)
-{
-    static const auto real = Real<decltype(&::openat)>("openat");
-    va_list args;
-    va_start(args, flags);
-    const mode_t mode = ModeArgument(flags, args);
-    va_end(args);
-    if (const int error = LoggedOpen(dirFd, path, flags)) return Failed(error);
-    return real(dirFd, path, flags, mode);
-}
-
-int openat64(int dirFd, const char* path, int flags, ...)
-{
-    static const auto real = Real<decltype(&::openat64)>("openat64");
-    va_list args;
-    va_start(args, flags);
-    const mode_t mode = ModeArgument(flags, args);
-    va_end(args);
-    if (const int error = LoggedOpen(dirFd, path, flags)) return Failed(error);
-    return real(dirFd, path, flags, mode);
-}
+// The same call under its other name; the tool's code, built for large
+// files, calls this one.
+int open64(const char* path, int flags, ...) __attribute__((alias("open")));
 
 ssize_t write(int fd, const void* bytes, size_t size)
 {
     static const auto real = Real<decltype(&::write)>("write");
     if (!filecalls::g_watching) return real(fd, bytes, size);
     const std::string path = filecalls::PathOfFd(fd);
-    if (const int error = Logged(Op::Write, path)) return Failed(error);
+    if (const int error = filecalls::Logged(Op::Write, path)) return filecalls::Failed(error);
     {
         std::lock_guard<std::mutex> lock(filecalls::g_mutex);
         if (filecalls::g_chop > 0 && filecalls::InFolder(path)) {
             filecalls::g_interruptNext = !filecalls::g_interruptNext;
-            if (!filecalls::g_interruptNext) return Failed(EINTR);
+            if (!filecalls::g_interruptNext) return filecalls::Failed(EINTR);
             if (size > filecalls::g_chop) size = filecalls::g_chop;
         }
     }
@@ -269,85 +251,58 @@ ssize_t write(int fd, const void* bytes, size_t size)
 int fsync(int fd)
 {
     static const auto real = Real<decltype(&::fsync)>("fsync");
-    if (const int error = LoggedFd(Op::Fsync, fd)) return Failed(error);
-    return real(fd);
+    return PassedOn(LoggedFd(Op::Fsync, fd), [&] { return real(fd); });
 }
 
 int fdatasync(int fd)
 {
     static const auto real = Real<decltype(&::fdatasync)>("fdatasync");
-    if (const int error = LoggedFd(Op::Fsync, fd)) return Failed(error);
-    return real(fd);
+    return PassedOn(LoggedFd(Op::Fsync, fd), [&] { return real(fd); });
 }
 
 int fchmod(int fd, mode_t mode) noexcept
 {
     static const auto real = Real<decltype(&::fchmod)>("fchmod");
-    if (const int error = LoggedFd(Op::Fchmod, fd)) return Failed(error);
-    return real(fd, mode);
+    return PassedOn(LoggedFd(Op::Fchmod, fd), [&] { return real(fd, mode); });
 }
 
+// A failed close has closed the file all the same.
 int close(int fd)
 {
     static const auto real = Real<decltype(&::close)>("close");
     const int error = LoggedFd(Op::Close, fd);
     const int result = real(fd);
-    return error ? Failed(error) : result;
+    return PassedOn(error, [&] { return result; });
 }
 
 int rename(const char* from, const char* to) noexcept
 {
     static const auto real = Real<decltype(&::rename)>("rename");
-    if (filecalls::g_watching) {
-        if (const int error = Logged(Op::Rename, Resolved(AT_FDCWD, from), Resolved(AT_FDCWD, to)))
-            return Failed(error);
-    }
-    return real(from, to);
+    return PassedOn(LoggedPath(Op::Rename, AT_FDCWD, from, AT_FDCWD, to), [&] { return real(from, to); });
 }
 
 int renameat(int fromFd, const char* from, int toFd, const char* to) noexcept
 {
     static const auto real = Real<decltype(&::renameat)>("renameat");
-    if (filecalls::g_watching) {
-        if (const int error = Logged(Op::Rename, Resolved(fromFd, from), Resolved(toFd, to))) return Failed(error);
-    }
-    return real(fromFd, from, toFd, to);
-}
-
-int renameat2(int fromFd, const char* from, int toFd, const char* to, unsigned flags) noexcept
-{
-    static const auto real = Real<decltype(&::renameat2)>("renameat2");
-    if (filecalls::g_watching) {
-        if (const int error = Logged(Op::Rename, Resolved(fromFd, from), Resolved(toFd, to))) return Failed(error);
-    }
-    return real(fromFd, from, toFd, to, flags);
+    return PassedOn(LoggedPath(Op::Rename, fromFd, from, toFd, to), [&] { return real(fromFd, from, toFd, to); });
 }
 
 int unlink(const char* path) noexcept
 {
     static const auto real = Real<decltype(&::unlink)>("unlink");
-    if (filecalls::g_watching) {
-        if (const int error = Logged(Op::Unlink, Resolved(AT_FDCWD, path))) return Failed(error);
-    }
-    return real(path);
+    return PassedOn(LoggedPath(Op::Unlink, AT_FDCWD, path), [&] { return real(path); });
 }
 
 int unlinkat(int dirFd, const char* path, int flags) noexcept
 {
     static const auto real = Real<decltype(&::unlinkat)>("unlinkat");
-    if (filecalls::g_watching) {
-        if (const int error = Logged(Op::Unlink, Resolved(dirFd, path))) return Failed(error);
-    }
-    return real(dirFd, path, flags);
+    return PassedOn(LoggedPath(Op::Unlink, dirFd, path), [&] { return real(dirFd, path, flags); });
 }
 
 int remove(const char* path) noexcept
 {
     static const auto real = Real<decltype(&::remove)>("remove");
-    if (filecalls::g_watching) {
-        if (const int error = Logged(Op::Remove, Resolved(AT_FDCWD, path))) return Failed(error);
-    }
-    return real(path);
+    return PassedOn(LoggedPath(Op::Remove, AT_FDCWD, path), [&] { return real(path); });
 }
 
 }  // extern "C"

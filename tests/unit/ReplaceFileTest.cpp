@@ -126,35 +126,21 @@ TEST_F(ReplaceFileTest, CallsOfTheReplaceReachTheTestProgram)
         EXPECT_TRUE(Has(calls, op)) << filecalls::Name(op) << " not seen in:\n" << filecalls::Describe(calls);
 }
 
+// The modes the new file gets are the window tests' (PagFilesTest); here,
+// the order of the calls, with and without a file there before.
 TEST_F(ReplaceFileTest, NewOrOldFileGetsOneRenameAfterTheSync)
 {
-    struct Case {
-        const char* what;
-        mode_t old;  // 0: no file there before
-        mode_t umask;
-        mode_t expected;
-    };
-    const Case cases[] = {
-        {"new file", 0, 022, 0644},
-        {"new file, strict umask", 0, 077, 0600},
-        {"replaces a 0604 file", 0604, 077, 0604},
-        {"replaces a 0640 file", 0640, 022, 0640},
-    };
-    int n = 0;
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        const std::string folder = NewFolder("case" + std::to_string(n++));
+    for (const bool old : {false, true}) {
+        SCOPED_TRACE(old ? "over a file" : "a new file");
+        const std::string folder = NewFolder(old ? "old" : "new");
         const std::string path = folder + "/config.pag";
-        if (c.old) WriteFile(path, "old", c.old);
-        const mode_t before = umask(c.umask);
+        if (old) WriteFile(path, "old", 0644);
         std::vector<filecalls::Call> calls;
         const int result = Replace(path, &calls);
-        umask(before);
 
         EXPECT_EQ(0, result) << std::strerror(result);
         EXPECT_EQ("", filecalls::ReplaceFault(calls, path)) << filecalls::Describe(calls);
         EXPECT_EQ(kBytes, ReadFile(path));
-        EXPECT_EQ(c.expected, ModeOf(path));
         EXPECT_EQ(1, std::distance(std::filesystem::directory_iterator(folder), {}));
     }
 }
