@@ -107,10 +107,10 @@ int LoggedOpen(const char* path, int flags)
 }
 
 // The C library's call, or the fault the test asked for in its place.
-template <typename Call>
-int PassedOn(int error, Call call)
+template <typename Pass>
+int PassedOn(int error, Pass pass)
 {
-    return error ? Failed(error) : call();
+    return error ? Failed(error) : pass();
 }
 
 mode_t ModeArgument(int flags, va_list args)

@@ -1,7 +1,7 @@
 // The file calls of a test program, as the program makes them. The program
-// that links this holds its own open, write, fsync, fchmod, close, rename,
-// unlink and remove; they stand before the C library's, so the calls of the
-// tool's code and of the libraries reach them. Each logs a call on a path in
+// that links this holds its own open, write, fsync, fdatasync, fchmod, close,
+// rename, renameat, unlink, unlinkat and remove; they stand before the C
+// library's, so the calls of the tool's code and of the libraries reach them. Each logs a call on a path in
 // the watched folder and passes it on to the C library's, or fails it where
 // the test asked for a fault.
 #pragma once
