@@ -14,7 +14,9 @@
 //   ui/Learning.cpp         learning mode
 //   ui/PagFiles.cpp         save and open .pag files
 // The hidapi side of the link is link/HidLink, the protocol texts are
-// link/Protocol: neither knows the window.
+// link/Protocol: neither knows the window. An opened file comes from the
+// disk through data/PagOpen, a saved one reaches it through
+// data/ReplaceFile.
 #pragma once
 
 #include <wx/frame.h>

@@ -4,13 +4,13 @@
 // file only, without waiting), then applies what it gave: the RX log
 // lines, the settings, the entries, the box if the reading stopped short,
 // the refresh. Files are plain bytes both ways; texts cross into the
-// controls through the Windows-1252 conversion.
+// controls through the Windows-1252 conversion. A save reaches the disk
+// through data/ReplaceFile, which never leaves the name without a whole
+// file.
 #include <wx/checkbox.h>
 #include <wx/choice.h>
 #include <wx/filedlg.h>
-#include <wx/ffile.h>
 #include <wx/filename.h>
-#include <wx/log.h>
 #include <wx/msgdlg.h>
 #include <wx/richtext/richtextctrl.h>
 #include <wx/textctrl.h>
@@ -24,6 +24,7 @@
 #include "data/Cp1252.h"
 #include "data/PagFormat.h"
 #include "data/PagOpen.h"
+#include "data/ReplaceFile.h"
 #include "data/SettingsBits.h"
 #include "data/State.h"
 #include "ui/KalvorinFrm.h"
@@ -126,26 +127,11 @@ void KalvorinFrm::OnSaveFileClick(wxCommandEvent&)
         entries[slot].type = record.type;
     }
     const pag::FileImage image = pag::FileBytes(settings, entries.data(), entries.size());
-    const std::string& bytes = image.bytes;
 
-    // Written beside the old file, which it replaces only once every byte
-    // was written and the new file closed: a failed save leaves the old
-    // file as it was and no new one beside it. A file that was not written
-    // must not pass for saved; the box says so, and the toolkit's own error
-    // log, which would show a second box, stays quiet.
-    bool saved = false;
-    {
-        wxLogNull quiet;
-        wxTempFFile file;
-        if (file.Open(name.GetFullPath())) {
-            // Flushed before the commit closes it, so that the close has
-            // nothing left to write: wxFFile keeps the handle of a close
-            // that failed and would close it a second time.
-            saved = file.Write(bytes.data(), bytes.size()) && file.Flush() && file.Commit();
-            if (!saved) file.Discard();
-        }
-    }
-    if (!saved) {
+    // A file that was not written must not pass for saved. The path goes
+    // over in the file system's encoding.
+    const wxCharBuffer path = name.GetFullPath().fn_str();
+    if (ReplaceFile(path.data(), image.bytes.data(), image.bytes.size()) != 0) {
         ShowMessageBox(kNotWritten, wxT("Error"));
         return;
     }

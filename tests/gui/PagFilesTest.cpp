@@ -1,8 +1,10 @@
 // Saving and opening .pag files through the real window and its dialogs.
 #include "tests/support/GuiTest.h"
 
+#include <sys/inotify.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <csignal>
@@ -30,6 +32,8 @@
 #include "data/SettingsBits.h"
 #include "data/State.h"
 #include "tests/support/FifoWriter.h"
+#include "tests/support/FileCalls.h"
+#include "tests/support/FolderState.h"
 #include "tests/support/PaddedPag.h"
 
 using namespace std::string_literals;
@@ -137,6 +141,53 @@ private:
     void (*m_handler)(int) = SIG_DFL;
 };
 
+// What the kernel reports of the names in a folder, from now on: whatever
+// call made the change, and whichever code made the call.
+class FolderWatch {
+public:
+    explicit FolderWatch(const std::string& folder) : m_fd(inotify_init1(IN_NONBLOCK | IN_CLOEXEC))
+    {
+        EXPECT_GE(m_fd, 0);
+        EXPECT_GE(inotify_add_watch(m_fd, folder.c_str(), IN_CREATE | IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO), 0);
+    }
+    ~FolderWatch()
+    {
+        if (m_fd >= 0) close(m_fd);
+    }
+    FolderWatch(const FolderWatch&) = delete;
+    FolderWatch& operator=(const FolderWatch&) = delete;
+
+    // What happened to `name` so far, in order: "create", "delete", "moved
+    // from", "moved to".
+    std::vector<std::string> EventsOn(const std::string& name)
+    {
+        alignas(inotify_event) char buffer[4096];
+        for (ssize_t n; (n = read(m_fd, buffer, sizeof buffer)) > 0;) {
+            for (ssize_t at = 0; at < n;) {
+                const auto* event = reinterpret_cast<const inotify_event*>(buffer + at);
+                if (event->len > 0) m_events.emplace_back(event->mask, std::string(event->name));
+                at += ssize_t(sizeof(inotify_event) + event->len);
+            }
+        }
+        std::vector<std::string> on;
+        for (const auto& [mask, eventName] : m_events) {
+            if (eventName != name) continue;
+            on.push_back(mask & IN_CREATE ? "create" : mask & IN_DELETE ? "delete" : mask & IN_MOVED_FROM ? "moved from" : "moved to");
+        }
+        return on;
+    }
+
+private:
+    int m_fd;
+    std::vector<std::pair<uint32_t, std::string>> m_events;
+};
+
+bool HasCall(const std::vector<filecalls::Call>& calls, filecalls::Op op, const std::string& path)
+{
+    return std::any_of(calls.begin(), calls.end(),
+                       [&](const filecalls::Call& call) { return call.op == op && call.path == path; });
+}
+
 }  // namespace
 
 class PagFilesTest : public GuiTest {
@@ -236,6 +287,18 @@ protected:
             sim::QueueReport(sim::LearnReport(learned, 'L'));
             Tick(frame->tmrLearn);
         };
+    }
+
+    // A save over `path` whose calls of kind `op` fail with `error`, which
+    // ends in the box; the calls it made in the test's folder.
+    std::vector<filecalls::Call> SaveFailing(const std::string& path, filecalls::Op op, int error)
+    {
+        filecalls::Watch(dir);
+        filecalls::Fail(op, error);
+        wxTEST_DIALOG(Click(frame->WxButtonSpeichern), ExpectFile(wxString::FromUTF8(path)), ExpectBox(kNotWritten));
+        const std::vector<filecalls::Call> calls = filecalls::Calls();
+        filecalls::Unwatch();
+        return calls;
     }
 
     std::string dir;
@@ -444,6 +507,140 @@ TEST_F(PagFilesTest, NonAsciiPathIsSavedAndOpened)
     frame->RefreshTransmitterPage();
     Open(path);
     EXPECT_STREQ("hin", g_transmitters[0].text);
+}
+
+// The name holds the old file or the whole new one at every moment: the new
+// file is synced and then renamed onto the name, once; the name is never
+// removed. Both the calls and the kernel's report of the folder show it.
+TEST_F(PagFilesTest, SavingOverAFileRenamesTheSyncedNewFileOntoItOnce)
+{
+    frame->WxEditT[0]->SetValue(wxT("neu"));
+    Save(PathOf("fresh.pag"));
+    std::string fresh;
+    ASSERT_TRUE(ReadFile(PathOf("fresh.pag"), &fresh));
+
+    const std::string folder = PathOf("over");
+    ASSERT_EQ(0, mkdir(folder.c_str(), 0700));
+    const std::string path = folder + "/config.pag";
+    WriteFile(path, "Pagername:alt\r\n");
+    ASSERT_EQ(0, chmod(path.c_str(), 0604));
+    FolderWatch watch(folder);
+    filecalls::Watch(folder);
+    Save(path);
+    const std::vector<filecalls::Call> calls = filecalls::Calls();
+    filecalls::Unwatch();
+
+    EXPECT_EQ("", filecalls::ReplaceFault(calls, path)) << filecalls::Describe(calls);
+    EXPECT_EQ(std::vector<std::string>{"moved to"}, watch.EventsOn("config.pag"));
+    EXPECT_EQ(std::vector<std::string>{"config.pag"}, FolderEntries(folder));
+    std::string bytes;
+    ASSERT_TRUE(ReadFile(path, &bytes));
+    EXPECT_EQ(fresh, bytes);
+    struct stat st;
+    ASSERT_EQ(0, stat(path.c_str(), &st));
+    EXPECT_EQ(0604u, st.st_mode & 07777);
+}
+
+// A rename that fails leaves the old file where it was, byte for byte, and
+// nothing beside it; the one box says so.
+TEST_F(PagFilesTest, FailedRenameLeavesTheOldFileAndShowsOneBox)
+{
+    const std::string path = PathOf("config.pag");
+    WriteFile(path, "Pagername:alt\r\nSprache:0\r\n");
+    ASSERT_EQ(0, chmod(path.c_str(), 0640));
+    const std::string before = FolderState(dir);
+    const std::vector<filecalls::Call> calls = SaveFailing(path, filecalls::Op::Rename, EIO);
+
+    EXPECT_TRUE(std::any_of(calls.begin(), calls.end(), [&](const filecalls::Call& call) {
+        return call.op == filecalls::Op::Rename && call.to == path;
+    })) << filecalls::Describe(calls);
+    EXPECT_EQ(before, FolderState(dir));
+}
+
+// A file the user may not write is refused with the box before anything is
+// written. The tests run as root, who may write any file, so the file's open
+// for writing is made to fail as it does for its user (a forked child that is
+// not root shows that case for the replace alone).
+TEST_F(PagFilesTest, FileTheUserMayNotWriteIsRefusedBeforeAnythingIsWritten)
+{
+    const std::string path = PathOf("config.pag");
+    WriteFile(path, "Pagername:alt\r\n");
+    ASSERT_EQ(0, chmod(path.c_str(), 0444));
+    const std::string before = FolderState(dir);
+    const std::vector<filecalls::Call> calls = SaveFailing(path, filecalls::Op::OpenForWriting, EACCES);
+
+    // Asked, and refused: nothing created, written, renamed or removed.
+    EXPECT_TRUE(HasCall(calls, filecalls::Op::OpenForWriting, path)) << filecalls::Describe(calls);
+    EXPECT_TRUE(std::all_of(calls.begin(), calls.end(), [](const filecalls::Call& call) {
+        return call.op == filecalls::Op::OpenForWriting || call.op == filecalls::Op::Close;
+    })) << filecalls::Describe(calls);
+    EXPECT_EQ(before, FolderState(dir));
+}
+
+// Saving over a symbolic link writes the file it points at, in that file's
+// own folder and by the same steps; the link stays the same link. A link to
+// no file gets that file, as an open for writing would create it.
+TEST_F(PagFilesTest, SavingThroughALinkWritesTheFileItPointsAt)
+{
+    frame->WxEditT[0]->SetValue(wxT("neu"));
+    Save(PathOf("fresh.pag"));
+    std::string fresh;
+    ASSERT_TRUE(ReadFile(PathOf("fresh.pag"), &fresh));
+    const mode_t mask = umask(022);
+    umask(mask);
+
+    struct Case {
+        const char* what;
+        bool absolute;  // the link holds a full path
+        bool hop;       // through a second link, relative to that link's own folder
+        bool old;       // the file is there before
+    };
+    const Case cases[] = {
+        {"relative link to a file in another folder", false, false, true},
+        {"absolute link", true, false, true},
+        {"link to a link", false, true, true},
+        {"link to no file yet", false, false, false},
+        {"link to a link to no file yet", true, true, false},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string tag = std::to_string(n++);
+        const std::string links = PathOf("links" + tag);
+        const std::string files = PathOf("files" + tag);
+        ASSERT_EQ(0, mkdir(links.c_str(), 0700));
+        ASSERT_EQ(0, mkdir(files.c_str(), 0700));
+        const std::string target = files + "/config.pag";
+        if (c.old) {
+            WriteFile(target, "Pagername:alt\r\n");
+            ASSERT_EQ(0, chmod(target.c_str(), 0640));
+        }
+        if (c.hop) {
+            ASSERT_EQ(0, symlink("config.pag", (files + "/hop.pag").c_str()));
+        }
+        const std::string pointsAt = (c.absolute ? files : "../files" + tag) + (c.hop ? "/hop.pag" : "/config.pag");
+        const std::string link = links + "/save.pag";
+        ASSERT_EQ(0, symlink(pointsAt.c_str(), link.c_str()));
+        const std::string linksBefore = FolderState(links);
+
+        filecalls::Watch(dir);
+        Save(link);
+        const std::vector<filecalls::Call> calls = filecalls::Calls();
+        filecalls::Unwatch();
+
+        EXPECT_EQ(linksBefore, FolderState(links));  // the same link, nothing beside it
+        std::string bytes;
+        ASSERT_TRUE(ReadFile(target, &bytes));
+        EXPECT_EQ(fresh, bytes);
+        struct stat st;
+        ASSERT_EQ(0, lstat(target.c_str(), &st));
+        EXPECT_TRUE(S_ISREG(st.st_mode));
+        EXPECT_EQ(c.old ? 0640u : 0666u & ~mask, st.st_mode & 07777);
+        std::vector<std::string> entries{"config.pag"};
+        if (c.hop) entries.push_back("hop.pag");
+        EXPECT_EQ(entries, FolderEntries(files));
+        EXPECT_EQ("", filecalls::ReplaceFault(calls, target)) << filecalls::Describe(calls);
+    }
 }
 
 // ---- Save, then open ----
