@@ -1,7 +1,8 @@
 // The message edits and the pager-name edit hold only what Windows-1252 can
 // store, however a character comes: typed on the display's keyboard or
 // pasted with Ctrl+V. What an edit shows is what the table, a page switch
-// and the pager then hold.
+// and the pager then hold. A paste takes the selection's place with as much
+// as the limit leaves room for, and its line ends are blanks.
 #include "tests/support/GuiTest.h"
 
 #include <gdk/gdk.h>
@@ -36,6 +37,8 @@ namespace {
 const wxString kSuccess = wxT("Data transfer successful.");
 const wxString kOverwriteQuestion =
     wxT("No data has been entered yet. Are you sure you want to overwrite the pager's memory?");
+// 40 letters, more than either edit takes.
+const wxString kFortyLetters = wxT("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMN");
 
 // Keys pressed and released on the display with XTest, as the user presses
 // them. Each character typed gets a spare key code of its own (the display's
@@ -431,9 +434,6 @@ TEST_F(Cp1252EditTest, DecomposedPasteIsComposed)
     PasteBetweenTwoLetters(wxString::FromUTF8("Mu\xCC\x88ller z\xCC\x81"), wxString::FromUTF8("Müller ?"),
                            "M\xFCller ?");
 }
-
-// 40 letters, more than either edit takes.
-const wxString kFortyLetters = wxT("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMN");
 
 // A paste too long for the edit, over all of its text: the edit keeps as
 // much of the paste as the limit takes, never nothing, with the caret after
