@@ -2,8 +2,9 @@
 // operations; they are spread over files by concern:
 //   ui/KalvorinFrm.cpp      event table, construction, close, message boxes,
 //                           the focus kept across a transfer
-//   ui/Layout.cpp           controls (the text edits hold Windows-1252 only),
-//                           EnableControls, SetTextLimits
+//   ui/Layout.cpp           controls (the text edits hold Windows-1252 only
+//                           and cut a paste to fit), EnableControls,
+//                           SetTextLimits
 //   ui/TransmitterPage.cpp  page view, store, delete
 //   ui/Connection.cpp       connect, exchange, keep-alive, link loss, reconnect,
 //                           version, bootloader, link-error box

@@ -14,8 +14,10 @@
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 #include <wx/utils.h>
+#include <wx/weakref.h>
 
 #include <cstring>
+#include <memory>
 
 #ifdef __WXGTK__
 #include <glib.h>
@@ -101,8 +103,15 @@ public:
 // A message edit or the pager-name edit. It holds only characters that
 // Windows-1252 has a byte for, so what it shows is what the table, a file
 // and the pager get. A typed character without a byte is refused as one
-// past the length limit is; one that comes another way (paste, drop, an
-// input method) is shown as '?' at once, one for one, so the limit holds.
+// past the length limit is; one that comes another way (drop, an input
+// method) is shown as '?' at once, one for one, so the limit holds.
+//
+// A paste from the clipboard (Ctrl+V, the context menu) is taken here
+// rather than by the toolkit: GTK deletes the selection first, and wx then
+// refuses the whole text if it passes the limit, which would leave the
+// field empty. Here the selection gives way to as much of the paste as
+// fits, its line ends are blanks and its characters without a byte are '?',
+// all before it is shown.
 class Cp1252Edit : public wxTextCtrl {
 public:
     Cp1252Edit(wxWindow* parent, int id, const wxPoint& pos, const wxSize& size, const wxString& name)
@@ -110,9 +119,67 @@ public:
     {
         Bind(wxEVT_CHAR, &Cp1252Edit::OnChar, this);
         Bind(wxEVT_TEXT, &Cp1252Edit::OnText, this);
+#ifdef __WXGTK3__
+        Bind(wxEVT_TEXT_PASTE, &Cp1252Edit::OnPaste, this);
+#endif
     }
 
 private:
+#ifdef __WXGTK3__
+    // Not skipped, the event stops GTK's own paste. The clipboard's text is
+    // asked for as GTK asks for it, and comes later; the edit may be gone
+    // by then.
+    void OnPaste(wxClipboardTextEvent&)
+    {
+        GtkClipboard* clipboard =
+            gtk_widget_get_clipboard(static_cast<GtkWidget*>(GetHandle()), GDK_SELECTION_CLIPBOARD);
+        gtk_clipboard_request_text(clipboard, &Cp1252Edit::OnClipboardText, new wxWeakRef<Cp1252Edit>(this));
+    }
+
+    static void OnClipboardText(GtkClipboard*, const gchar* text, gpointer data)
+    {
+        const std::unique_ptr<wxWeakRef<Cp1252Edit>> edit(static_cast<wxWeakRef<Cp1252Edit>*>(data));
+        if (*edit && text) (*edit)->PasteText(wxString::FromUTF8(text));
+    }
+
+    // `text` in place of the selection, cut to the room the limit leaves;
+    // the caret goes after it. A paste of which nothing fits changes nothing.
+    void PasteText(const wxString& text)
+    {
+        long from = 0;
+        long to = 0;
+        GetSelection(&from, &to);
+        wxString pasted = Pastable(text);
+        const size_t room = RoomFor(GetLastPosition() - (to - from));
+        if (pasted.length() > room) {
+            wxBell();
+            pasted.Truncate(room);
+        }
+        if (!pasted.empty()) Replace(from, to, pasted);
+    }
+
+    // How many characters may join the `kept` ones under the edit's limit
+    // as it stands now: the pager-name edit's grows with a longer name.
+    size_t RoomFor(long kept) const
+    {
+        const long limit = gtk_entry_get_max_length(GTK_ENTRY(GetHandle()));
+        if (limit <= 0) return wxString::npos;
+        return limit > kept ? static_cast<size_t>(limit - kept) : 0;
+    }
+#endif
+
+    // A pasted text as the edit keeps it, counted as it will stand: composed
+    // as OnText would, each CR and LF a blank (a row or a name is one line
+    // in a file and on the pager), each character without a byte a '?'.
+    static wxString Pastable(const wxString& text)
+    {
+        wxString kept = Composed(text);
+        if (kept.length() > text.length()) kept = text;
+        for (wxString::iterator it = kept.begin(); it != kept.end(); ++it)
+            if (*it == '\r' || *it == '\n') *it = ' ';
+        return ReplaceNonCp1252(kept);
+    }
+
     void OnChar(wxKeyEvent& event)
     {
         const wxChar key = event.GetUnicodeKey();

@@ -1,7 +1,8 @@
 // The message edits and the pager-name edit hold only what Windows-1252 can
 // store, however a character comes: typed on the display's keyboard or
 // pasted with Ctrl+V. What an edit shows is what the table, a page switch
-// and the pager then hold.
+// and the pager then hold. A paste takes the selection's place with as much
+// as the limit leaves room for, and its line ends are blanks.
 #include "tests/support/GuiTest.h"
 
 #include <gdk/gdk.h>
@@ -17,9 +18,11 @@
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "data/Cp1252.h"
 #include "data/State.h"
@@ -34,6 +37,8 @@ namespace {
 const wxString kSuccess = wxT("Data transfer successful.");
 const wxString kOverwriteQuestion =
     wxT("No data has been entered yet. Are you sure you want to overwrite the pager's memory?");
+// 40 letters, more than either edit takes.
+const wxString kFortyLetters = wxT("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMN");
 
 // Keys pressed and released on the display with XTest, as the user presses
 // them. Each character typed gets a spare key code of its own (the display's
@@ -159,6 +164,84 @@ private:
     std::map<int, int> m_releases;       // key code -> releases seen
 };
 
+// Whether the pager got this command.
+bool Sent(const std::string& command)
+{
+    const std::vector<std::string> commands = sim::Commands();
+    return std::find(commands.begin(), commands.end(), command) != commands.end();
+}
+
+// The pointer on the display, moved and clicked with XTest as the user's
+// mouse is; it is put back in the screen's corner at the end.
+class Mouse {
+public:
+    Mouse() : m_display(gdk_x11_display_get_xdisplay(gdk_display_get_default())) {}
+
+    ~Mouse()
+    {
+        XTestFakeMotionEvent(m_display, -1, 0, 0, CurrentTime);
+        XSync(m_display, False);
+    }
+
+    Mouse(const Mouse&) = delete;
+    Mouse& operator=(const Mouse&) = delete;
+
+    // A right click on `edit` opens GTK's context menu; a left click on its
+    // "Paste" takes it. True once the menu has gone again.
+    bool PasteFromContextMenu(wxTextCtrl* edit)
+    {
+        const wxPoint centre = edit->ClientToScreen(wxPoint(edit->GetClientSize().x / 2, edit->GetClientSize().y / 2));
+        Click(centre.x, centre.y, 3);
+        GtkWidget* paste = nullptr;
+        const bool shown = RunLoopUntil([&] { return (paste = ShownMenuItem(g_dgettext("gtk30", "_Paste"))); });
+        EXPECT_TRUE(shown) << "no context menu with a sensitive \"Paste\"";
+        if (!shown) return false;
+        GtkAllocation area;
+        gtk_widget_get_allocation(paste, &area);
+        gint x = 0;
+        gint y = 0;
+        gdk_window_get_origin(gtk_widget_get_window(paste), &x, &y);
+        Click(x + area.x + area.width / 2, y + area.y + area.height / 2, 1);
+        const bool gone = RunLoopUntil([] { return !ShownMenuItem(nullptr); });
+        EXPECT_TRUE(gone) << "the context menu stayed";
+        return gone;
+    }
+
+private:
+    void Click(int x, int y, unsigned button)
+    {
+        XTestFakeMotionEvent(m_display, -1, x, y, CurrentTime);
+        XTestFakeButtonEvent(m_display, button, True, CurrentTime);
+        XTestFakeButtonEvent(m_display, button, False, CurrentTime);
+        XFlush(m_display);
+    }
+
+    // The sensitive item labelled `label` of a menu on the screen; with no
+    // label, any item of such a menu.
+    static GtkWidget* ShownMenuItem(const char* label)
+    {
+        GtkWidget* found = nullptr;
+        GList* windows = gtk_window_list_toplevels();
+        for (GList* w = windows; w && !found; w = w->next) {
+            GtkWidget* child = gtk_bin_get_child(GTK_BIN(w->data));
+            if (!child || !GTK_IS_MENU(child) || !gtk_widget_get_mapped(child)) continue;
+            GList* items = gtk_container_get_children(GTK_CONTAINER(child));
+            for (GList* i = items; i && !found; i = i->next) {
+                if (!GTK_IS_MENU_ITEM(i->data)) continue;
+                const char* itemLabel = gtk_menu_item_get_label(GTK_MENU_ITEM(i->data));
+                if (!label || (itemLabel && std::strcmp(itemLabel, label) == 0 &&
+                               gtk_widget_is_sensitive(GTK_WIDGET(i->data))))
+                    found = GTK_WIDGET(i->data);
+            }
+            g_list_free(items);
+        }
+        g_list_free(windows);
+        return found;
+    }
+
+    Display* m_display;
+};
+
 void PutOnClipboard(const wxString& text)
 {
     ASSERT_TRUE(wxTheClipboard->Open());
@@ -200,6 +283,13 @@ protected:
     // reported the change.
     void PasteInto(wxTextCtrl* edit, const wxString& clipboard)
     {
+        PasteWith(edit, clipboard, [this] { return keyboard->Paste(); });
+    }
+
+    // `clipboard` pasted into `edit` by `paste` (true once done), a user's
+    // way of pasting; returns once the edit has reported the change.
+    void PasteWith(wxTextCtrl* edit, const wxString& clipboard, const std::function<bool()>& paste)
+    {
         PutOnClipboard(clipboard);
         int changes = 0;
         auto count = [&changes](wxCommandEvent& event) {
@@ -207,7 +297,7 @@ protected:
             event.Skip();
         };
         edit->Bind(wxEVT_TEXT, count);
-        const bool pressed = keyboard->Paste();
+        const bool pressed = paste();
         const bool pasted = pressed && RunLoopUntil([&changes] { return changes > 0; });
         edit->Unbind(wxEVT_TEXT, count);
         ASSERT_TRUE(pasted) << "nothing was pasted";
@@ -232,13 +322,28 @@ protected:
         EXPECT_EQ(row, frame->WxEditT[0]->GetValue());
         EXPECT_EQ(name, frame->WxEditPagername->GetValue());
 
-        wxTEST_DIALOG(Click(frame->WxButtonPcPager), ExpectBox(kOverwriteQuestion, wxT("Notice"), wxID_YES),
-                      ExpectBox(kSuccess, wxT("Success")));
+        WriteToPager();
         const sim::Memory& pager = sim::GetMemory();
         EXPECT_EQ(rowBytes, pager.slots[0].text);
         EXPECT_EQ(nameBytes, pager.name);
         EXPECT_EQ(frame->WxEditT[0]->GetValue(), FromCp1252(pager.slots[0].text));
         EXPECT_EQ(frame->WxEditPagername->GetValue(), FromCp1252(pager.name));
+    }
+
+    // "PC -> Pager", as a user who means it answers it.
+    void WriteToPager()
+    {
+        wxTEST_DIALOG(Click(frame->WxButtonPcPager), ExpectBox(kOverwriteQuestion, wxT("Notice"), wxID_YES),
+                      ExpectBox(kSuccess, wxT("Success")));
+    }
+
+    // Ctrl+V of `clipboard` over the characters `from` to `to` of `edit`
+    // (-1, -1: all of them), which holds `value`.
+    void PasteOver(wxTextCtrl* edit, const wxString& value, long from, long to, const wxString& clipboard)
+    {
+        Focus(edit, value);
+        edit->SetSelection(from, to);
+        PasteInto(edit, clipboard);
     }
 
     // `pasted` goes between the "A" and the "B" of row 1 and of the pager
@@ -328,6 +433,142 @@ TEST_F(Cp1252EditTest, DecomposedPasteIsComposed)
 {
     PasteBetweenTwoLetters(wxString::FromUTF8("Mu\xCC\x88ller z\xCC\x81"), wxString::FromUTF8("Müller ?"),
                            "M\xFCller ?");
+}
+
+// A paste too long for the edit, over all of its text: the edit keeps as
+// much of the paste as the limit takes, never nothing, with the caret after
+// it, and the pager gets what the edit shows.
+TEST_F(Cp1252EditTest, LongPasteOverTheWholeTextKeepsItsStart)
+{
+    PasteOver(frame->WxEditT[0], wxT("Old message"), -1, -1, kFortyLetters);
+    EXPECT_EQ(26, frame->WxEditT[0]->GetInsertionPoint());
+    PasteOver(frame->WxEditPagername, wxT("Zindelbox"), -1, -1, kFortyLetters);
+    EXPECT_EQ(14, frame->WxEditPagername->GetInsertionPoint());
+
+    const wxString row = kFortyLetters.Left(26);
+    const wxString name = kFortyLetters.Left(14);
+    ExpectKeptEverywhere(row, row.ToStdString(), name, name.ToStdString());
+    EXPECT_TRUE(Sent(">SetzeT:0 \x02" + row.ToStdString() + "\x03 Ende"));
+    EXPECT_TRUE(Sent(">Setze Adresstext:" + name.ToStdString()));
+}
+
+// 20 letters over a part of the text: the rest of the text stays on both
+// sides, and the paste fills the room up to the limit exactly.
+TEST_F(Cp1252EditTest, PasteOverAPartFillsTheRoomLeft)
+{
+    const wxString twenty = kFortyLetters.Left(20);
+    struct Case {
+        wxTextCtrl* edit;
+        wxString value;
+        long from;
+        long to;
+        wxString shown;
+    };
+    const Case cases[] = {
+        // 10 of 20 selected: room for 16 of the 20.
+        {frame->WxEditT[0], wxT("ABCDEFGHIJKLMNOPQRST"), 5, 15, wxT("ABCDEabcdefghijklmnopPQRST")},
+        // 4 of 10 selected: room for 8.
+        {frame->WxEditPagername, wxT("ABCDEFGHIJ"), 2, 6, wxT("ABabcdefghGHIJ")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.edit->GetName().ToStdString());
+        PasteOver(c.edit, c.value, c.from, c.to, twenty);
+        EXPECT_EQ(c.shown, c.edit->GetValue());
+        const long pastedLength = static_cast<long>(c.shown.length() - (c.value.length() - (c.to - c.from)));
+        EXPECT_EQ(c.from + pastedLength, c.edit->GetInsertionPoint());
+    }
+    ExpectKeptEverywhere(cases[0].shown, cases[0].shown.ToStdString(), cases[1].shown,
+                         cases[1].shown.ToStdString());
+}
+
+// Each CR and each LF of a paste is a blank as soon as it shows, and the
+// pager gets the line as shown. In the pager-name edit the blanks count
+// towards its 14 like any character.
+TEST_F(Cp1252EditTest, PastedLineEndsAreBlanks)
+{
+    struct Case {
+        wxString pasted;
+        std::string shown;
+    };
+    const Case rows[] = {
+        {wxT("ab\ncd"), "ab cd"},
+        {wxT("ab\r\ncd"), "ab  cd"},
+        {wxT("ab\rcd"), "ab cd"},
+        {wxT("\r\nab\n\ncd\r"), "  ab  cd "},
+    };
+    for (size_t row = 0; row < WXSIZEOF(rows); ++row) {
+        SCOPED_TRACE(row + 1);
+        Focus(frame->WxEditT[row]);
+        PasteInto(frame->WxEditT[row], rows[row].pasted);
+        EXPECT_EQ(wxString(rows[row].shown), frame->WxEditT[row]->GetValue());
+    }
+    const std::string name = "Line one  Line";
+    Focus(frame->WxEditPagername);
+    PasteInto(frame->WxEditPagername, wxT("Line one\r\nLine two"));
+    EXPECT_EQ(wxString(name), frame->WxEditPagername->GetValue());
+
+    WriteToPager();
+    const sim::Memory& pager = sim::GetMemory();
+    for (size_t row = 0; row < WXSIZEOF(rows); ++row) {
+        SCOPED_TRACE(row + 1);
+        EXPECT_EQ(rows[row].shown, pager.slots[row].text);
+        EXPECT_TRUE(Sent(">SetzeT:" + std::to_string(row) + " \x02" + rows[row].shown + "\x03 Ende"));
+    }
+    EXPECT_EQ(name, pager.name);
+    EXPECT_TRUE(Sent(">Setze Adresstext:" + name));
+}
+
+// A name read from the pager that is longer than 14 widens the pager-name
+// edit's limit to its length: a paste over a part of it fills the room up
+// to that length, not to 14.
+TEST_F(Cp1252EditTest, PasteFillsAWidenedPagerNameLimit)
+{
+    const wxString longName = wxT("Kalvorin Pager Nord1");  // 20
+    sim::GetMemory().name = longName.ToStdString();
+    Click(frame->WxButtonPagerPc);
+    ASSERT_EQ(longName, frame->WxEditPagername->GetValue());
+
+    // "Pager" selected: room for 5 of the 40.
+    PasteOver(frame->WxEditPagername, longName, 9, 14, kFortyLetters);
+    const wxString shown = wxT("Kalvorin abcde Nord1");
+    EXPECT_EQ(shown, frame->WxEditPagername->GetValue());
+    EXPECT_EQ(14, frame->WxEditPagername->GetInsertionPoint());
+
+    // The pager was read: no question before the write.
+    wxTEST_DIALOG(Click(frame->WxButtonPcPager), ExpectBox(kSuccess, wxT("Success")));
+    EXPECT_EQ(shown.ToStdString(), sim::GetMemory().name);
+    EXPECT_TRUE(Sent(">Setze Adresstext:" + shown.ToStdString()));
+}
+
+// The cut counts the characters as they will stand: a letter pasted as base
+// letter and combining mark is one, a character without a byte ("東") is
+// one '?', and "€" and "–" keep their bytes. The uncomposed paste is 30
+// characters long and the cut falls after the composed text's 26th.
+TEST_F(Cp1252EditTest, LongPasteIsCutAsItWillStand)
+{
+    const wxString pasted = wxString::FromUTF8("Zu\xCC\x88rich 東京€12 – und mehr Text");
+    const wxString row = wxString::FromUTF8("Zürich ??€12 – und mehr Te");
+    const wxString name = wxString::FromUTF8("Zürich ??€12 –");
+    PasteOver(frame->WxEditT[0], wxT("Old message"), -1, -1, pasted);
+    PasteOver(frame->WxEditPagername, wxT("Zindelbox"), -1, -1, pasted);
+    ExpectKeptEverywhere(row, "Z\xFCrich ??\x80" "12 \x96 und mehr Te", name, "Z\xFCrich ??\x80" "12 \x96");
+}
+
+// Paste from GTK's context menu, opened and used with the mouse: it is cut
+// and blanked as Ctrl+V is.
+TEST_F(Cp1252EditTest, ContextMenuPasteIsCutToFit)
+{
+    Mouse mouse;
+    wxTextCtrl* edit = frame->WxEditT[0];
+    Focus(edit, wxT("Old message"));
+    edit->SetSelection(-1, -1);
+    PasteWith(edit, wxT("ab\ncd") + kFortyLetters, [&] { return mouse.PasteFromContextMenu(edit); });
+    const wxString shown = wxT("ab cd") + kFortyLetters.Left(21);
+    EXPECT_EQ(shown, edit->GetValue());
+    EXPECT_EQ(26, edit->GetInsertionPoint());
+
+    WriteToPager();
+    EXPECT_EQ(shown.ToStdString(), sim::GetMemory().slots[0].text);
 }
 
 // Every byte a slot or the name can hold is shown as that byte's character
