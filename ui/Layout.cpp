@@ -173,8 +173,7 @@ private:
     // in a file and on the pager), each character without a byte a '?'.
     static wxString Pastable(const wxString& text)
     {
-        wxString kept = Composed(text);
-        if (kept.length() > text.length()) kept = text;
+        wxString kept = ComposedNoLonger(text);
         for (wxString::iterator it = kept.begin(); it != kept.end(); ++it)
             if (*it == '\r' || *it == '\n') *it = ' ';
         return ReplaceNonCp1252(kept);
@@ -194,20 +193,23 @@ private:
     {
         const wxString value = GetValue();
         long caret = GetInsertionPoint();
-        wxString kept = Composed(value);
-        if (kept.length() > value.length()) {
-            // The few characters that compose to more than one would carry
-            // the text past the limit, and the toolkit drops such a value.
-            kept = value;
-        } else if (kept.length() < value.length()) {
-            caret = static_cast<long>(Composed(value.Left(caret)).length());
-        }
+        wxString kept = ComposedNoLonger(value);
+        if (kept.length() < value.length()) caret = static_cast<long>(Composed(value.Left(caret)).length());
         kept = ReplaceNonCp1252(kept);
         if (kept != value) {
             ChangeValue(kept);
             SetInsertionPoint(caret);
         }
         event.Skip();
+    }
+
+    // The text composed, unless that makes it longer: the few characters
+    // that compose to more than one would carry the text past the limit, and
+    // the toolkit drops such a value.
+    static wxString ComposedNoLonger(const wxString& text)
+    {
+        const wxString composed = Composed(text);
+        return composed.length() > text.length() ? text : composed;
     }
 
     // A letter pasted as a base letter and a combining mark becomes the one
