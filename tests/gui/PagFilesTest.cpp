@@ -182,12 +182,6 @@ private:
     std::vector<std::pair<uint32_t, std::string>> m_events;
 };
 
-bool HasCall(const std::vector<filecalls::Call>& calls, filecalls::Op op, const std::string& path)
-{
-    return std::any_of(calls.begin(), calls.end(),
-                       [&](const filecalls::Call& call) { return call.op == op && call.path == path; });
-}
-
 }  // namespace
 
 class PagFilesTest : public GuiTest {
@@ -570,7 +564,7 @@ TEST_F(PagFilesTest, FileTheUserMayNotWriteIsRefusedBeforeAnythingIsWritten)
     const std::vector<filecalls::Call> calls = SaveFailing(path, filecalls::Op::OpenForWriting, EACCES);
 
     // Asked, and refused: nothing created, written, renamed or removed.
-    EXPECT_TRUE(HasCall(calls, filecalls::Op::OpenForWriting, path)) << filecalls::Describe(calls);
+    EXPECT_TRUE(filecalls::Has(calls, filecalls::Op::OpenForWriting, path)) << filecalls::Describe(calls);
     EXPECT_TRUE(std::all_of(calls.begin(), calls.end(), [](const filecalls::Call& call) {
         return call.op == filecalls::Op::OpenForWriting || call.op == filecalls::Op::Close;
     })) << filecalls::Describe(calls);

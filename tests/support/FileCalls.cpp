@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <climits>
@@ -157,6 +158,13 @@ void ChopWrites(size_t most)
     std::lock_guard<std::mutex> lock(g_mutex);
     g_chop = most;
     g_interruptNext = true;
+}
+
+bool Has(const std::vector<Call>& calls, Op op, const std::string& path)
+{
+    return std::any_of(calls.begin(), calls.end(), [&](const Call& call) {
+        return call.op == op && (path.empty() || call.path == path);
+    });
 }
 
 const char* Name(Op op)

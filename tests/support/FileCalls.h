@@ -44,6 +44,9 @@ void Fail(Op op, int error);
 // writes anything (EINTR), and then writes at most `most` bytes.
 void ChopWrites(size_t most);
 
+// Whether `calls` hold one of kind `op`, on `path` when one is given.
+bool Has(const std::vector<Call>& calls, Op op, const std::string& path = std::string());
+
 const char* Name(Op op);
 // The calls, one a line ("fsync /tmp/x/.new"), for a failure message.
 std::string Describe(const std::vector<Call>& calls);

@@ -23,19 +23,13 @@
 #include "tests/support/FileCalls.h"
 #include "tests/support/FolderState.h"
 
+using filecalls::Has;
 using filecalls::Op;
 using namespace std::string_literals;
 
 namespace {
 
 const std::string kBytes = "Pagername:neu\r\nSummer:0\r\nEintrag:000 \t00000000000000000000000000000000\0\r\n"s;
-
-bool Has(const std::vector<filecalls::Call>& calls, Op op, const std::string& path = std::string())
-{
-    return std::any_of(calls.begin(), calls.end(), [&](const filecalls::Call& call) {
-        return call.op == op && (path.empty() || call.path == path);
-    });
-}
 
 // The calls that change a folder or write a file: an open for writing of a
 // file that is there only asks.
