@@ -7,8 +7,9 @@
 //
 // Without --lines or --bytes it opens files of 1,000, 2,500 and 5,000
 // lines (the last about 62,000 bytes, within the reader's bound), in one
-// window, one after the other (the RX log keeps growing, as in a session). --check makes the exit status say whether the largest of them
-// opened in under one second.
+// window, one after the other (the RX log keeps growing, as in a session).
+// --check makes the exit status say whether the largest of them opened in
+// under one second.
 //
 // --bytes N opens a file of exactly N bytes of such lines and reports the
 // memory the open took as well: the growth of the process's peak resident

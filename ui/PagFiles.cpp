@@ -15,7 +15,6 @@
 #include <wx/richtext/richtextctrl.h>
 #include <wx/textctrl.h>
 
-#include <cstdio>
 #include <cstring>
 #include <optional>
 #include <string>
