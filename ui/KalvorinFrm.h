@@ -17,7 +17,8 @@
 // The hidapi side of the link is link/HidLink, the protocol texts are
 // link/Protocol: neither knows the window. An opened file comes from the
 // disk through data/PagOpen, a saved one reaches it through
-// data/ReplaceFile.
+// data/ReplaceFile. What the text edits keep of a text, typed, pasted or
+// dropped, is data/EditText.
 #pragma once
 
 #include <wx/frame.h>

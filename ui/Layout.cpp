@@ -19,14 +19,12 @@
 #include <cstring>
 #include <memory>
 
-#ifdef __WXGTK__
-#include <glib.h>
-#endif
 #ifdef __WXGTK3__
 #include <gtk/gtk.h>
 #endif
 
 #include "data/Cp1252.h"
+#include "data/EditText.h"
 #include "data/State.h"
 #include "ui/KalvorinFrm.h"
 #include "ui/KalvorinIcon.h"
@@ -100,18 +98,18 @@ public:
     void SetFocus() override {}
 };
 
-// A message edit or the pager-name edit. It holds only characters that
-// Windows-1252 has a byte for, so what it shows is what the table, a file
-// and the pager get. A typed character without a byte is refused as one
-// past the length limit is; one that comes another way (drop, an input
-// method) is shown as '?' at once, one for one, so the limit holds.
+// A message edit or the pager-name edit. It holds what the table, a file
+// and the pager carry as it is shown (data/EditText): composed letters of
+// Windows-1252, no control character but Tab. A typed character without a
+// byte is refused as one past the length limit is. Whatever comes another
+// way (a middle-click or a drop, an input method) is made so by the text
+// handler as soon as it shows, one character for one, so the limit holds.
 //
 // A paste from the clipboard (Ctrl+V, the context menu) is taken here
 // rather than by the toolkit: GTK deletes the selection first, and wx then
 // refuses the whole text if it passes the limit, which would leave the
 // field empty. Here the selection gives way to as much of the paste as
-// fits, its line ends are blanks and its characters without a byte are '?',
-// all before it is shown.
+// fits, already as the edit keeps it.
 class Cp1252Edit : public wxTextCtrl {
 public:
     Cp1252Edit(wxWindow* parent, int id, const wxPoint& pos, const wxSize& size, const wxString& name)
@@ -144,13 +142,15 @@ private:
 
     // `text` in place of the selection, cut to the room the limit leaves;
     // the caret goes after it. A paste of which nothing fits changes nothing.
+    // Only as much of a long paste is prepared as can be kept, and one
+    // character more to tell whether the rest is left out.
     void PasteText(const wxString& text)
     {
         long from = 0;
         long to = 0;
         GetSelection(&from, &to);
-        wxString pasted = Pastable(text);
         const size_t room = RoomFor(GetLastPosition() - (to - from));
+        wxString pasted = AsEditKeepsIt(text, room == wxString::npos ? room : room + 1);
         if (pasted.length() > room) {
             wxBell();
             pasted.Truncate(room);
@@ -168,17 +168,6 @@ private:
     }
 #endif
 
-    // A pasted text as the edit keeps it, counted as it will stand: composed
-    // as OnText would, each CR and LF a blank (a row or a name is one line
-    // in a file and on the pager), each character without a byte a '?'.
-    static wxString Pastable(const wxString& text)
-    {
-        wxString kept = ComposedNoLonger(text);
-        for (wxString::iterator it = kept.begin(); it != kept.end(); ++it)
-            if (*it == '\r' || *it == '\n') *it = ' ';
-        return ReplaceNonCp1252(kept);
-    }
-
     void OnChar(wxKeyEvent& event)
     {
         const wxChar key = event.GetUnicodeKey();
@@ -189,43 +178,19 @@ private:
         event.Skip();
     }
 
+    // Every change passes here, however it came. Composing may shorten the
+    // text before the caret; blanks and '?' stand one for one.
     void OnText(wxCommandEvent& event)
     {
         const wxString value = GetValue();
         long caret = GetInsertionPoint();
-        wxString kept = ComposedNoLonger(value);
-        if (kept.length() < value.length()) caret = static_cast<long>(Composed(value.Left(caret)).length());
-        kept = ReplaceNonCp1252(kept);
+        const wxString kept = AsEditKeepsIt(value);
+        if (kept.length() < value.length()) caret = static_cast<long>(ComposeLetters(value.Left(caret)).length());
         if (kept != value) {
             ChangeValue(kept);
             SetInsertionPoint(caret);
         }
         event.Skip();
-    }
-
-    // The text composed, unless that makes it longer: the few characters
-    // that compose to more than one would carry the text past the limit, and
-    // the toolkit drops such a value.
-    static wxString ComposedNoLonger(const wxString& text)
-    {
-        const wxString composed = Composed(text);
-        return composed.length() > text.length() ? text : composed;
-    }
-
-    // A letter pasted as a base letter and a combining mark becomes the one
-    // letter that Windows-1252 may have.
-    static wxString Composed(const wxString& text)
-    {
-#ifdef __WXGTK__
-        const wxScopedCharBuffer utf8 = text.utf8_str();
-        gchar* composed = g_utf8_normalize(utf8.data(), static_cast<gssize>(utf8.length()), G_NORMALIZE_NFC);
-        if (!composed) return text;
-        const wxString result = wxString::FromUTF8(composed);
-        g_free(composed);
-        return result;
-#else
-        return text;
-#endif
     }
 };
 
