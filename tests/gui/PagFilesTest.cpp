@@ -115,30 +115,24 @@ std::vector<std::string> FolderEntries(const std::string& folder)
     return names;
 }
 
-// The largest file this process may write, for as long as it lives: a write
-// beyond it fails with EFBIG (the signal it would raise is ignored), as on a
-// full disk.
+// The largest file this process may write, for as long as it lives. What a
+// write beyond it does is the program's business: the signal it raises is
+// left as the process has it.
 class FileSizeLimit {
 public:
     explicit FileSizeLimit(rlim_t bytes)
     {
         getrlimit(RLIMIT_FSIZE, &m_old);
-        m_handler = std::signal(SIGXFSZ, SIG_IGN);
         rlimit limit = m_old;
         limit.rlim_cur = bytes;
         setrlimit(RLIMIT_FSIZE, &limit);
     }
-    ~FileSizeLimit()
-    {
-        setrlimit(RLIMIT_FSIZE, &m_old);
-        std::signal(SIGXFSZ, m_handler);
-    }
+    ~FileSizeLimit() { setrlimit(RLIMIT_FSIZE, &m_old); }
     FileSizeLimit(const FileSizeLimit&) = delete;
     FileSizeLimit& operator=(const FileSizeLimit&) = delete;
 
 private:
     rlimit m_old{};
-    void (*m_handler)(int) = SIG_DFL;
 };
 
 // What the kernel reports of the names in a folder, from now on: whatever
@@ -397,22 +391,30 @@ TEST_F(PagFilesTest, UnwritableFileIsReported)
     EXPECT_EQ(std::vector<std::string>{"taken.pag"}, FolderEntries(dir));
 }
 
-// A save that fails leaves the disk as it was: the old file byte for byte
-// and no new file beside it. A full disk stops it inside the write when the
-// file is larger than the stream's buffer, else at the flush before the
-// close.
-TEST_F(PagFilesTest, FailedSaveLeavesTheOldFileAsItWas)
+// A save past the process's file-size limit fails as one on a full disk
+// does: the one box, the old file byte for byte, no new file beside it, and
+// the program runs on. The window is made by the program's own start-up,
+// which decides what such a write does to the process: nothing here touches
+// the signal the write raises, whose default would end the process.
+TEST_F(PagFilesTest, SavePastTheFileSizeLimitFailsAndTheProgramRunsOn)
 {
+    struct sigaction inherited {};
+    ASSERT_EQ(0, sigaction(SIGXFSZ, nullptr, &inherited));
+    ASSERT_EQ(SIG_DFL, inherited.sa_handler) << "started with SIGXFSZ already handled: this proves nothing";
+    frame->Destroy();
+    Flush();
+    ASSERT_NE(nullptr, StartProgram());
+
     struct Case {
         const char* what;
         bool longTexts;  // 4,806 bytes in all; empty texts 3,142
         const char* old;  // nullptr: no file there before
     };
     const Case cases[] = {
-        {"fails inside the write", true, "Pagername:alt\r\nSprache:0\r\n"},
-        {"fails at the flush before the close", false, "Pagername:alt\r\nSprache:0\r\n"},
-        {"no old file, fails inside the write", true, nullptr},
-        {"no old file, fails at the flush", false, nullptr},
+        {"long texts over an old file", true, "Pagername:alt\r\nSprache:0\r\n"},
+        {"empty texts over an old file", false, "Pagername:alt\r\nSprache:0\r\n"},
+        {"long texts, no old file", true, nullptr},
+        {"empty texts, no old file", false, nullptr},
     };
     const std::string path = PathOf("config.pag");
     for (const Case& c : cases) {
@@ -446,6 +448,13 @@ TEST_F(PagFilesTest, FailedSaveLeavesTheOldFileAsItWas)
             EXPECT_EQ(before, FolderEntries(dir));
         }
     }
+
+    // Without the limit, the same save writes the file.
+    Save(path);
+    std::string bytes;
+    ASSERT_TRUE(ReadFile(path, &bytes));
+    EXPECT_EQ(0u, bytes.find("Pagername:"));
+    EXPECT_EQ(std::vector<std::string>{"config.pag"}, FolderEntries(dir));
 }
 
 // The saved file has the mode of the file it replaces, or that of any new

@@ -15,7 +15,6 @@
 #include <string>
 #include <vector>
 
-#include "app/KalvorinFrmApp.h"
 #include "data/Cp1252.h"
 #include "data/State.h"
 
@@ -73,9 +72,7 @@ TEST_P(BootloaderOptionTest, ShowsTheButtonOnlyForDashBFirst)
     wxTheApp->argc = static_cast<int>(words.size());
     wxTheApp->argv.Init(static_cast<int>(words.size()), argv.data());
 
-    EXPECT_TRUE(static_cast<KalvorinFrmApp*>(wxTheApp)->KalvorinFrmApp::OnInit());
-    frame = dynamic_cast<KalvorinFrm*>(wxTheApp->GetTopWindow());
-    ASSERT_NE(nullptr, frame);
+    ASSERT_NE(nullptr, StartProgram());
 
     EXPECT_TRUE(frame->IsShown());
     EXPECT_EQ(option.shown, frame->WxButtonBootloader->IsShown());

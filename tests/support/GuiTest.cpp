@@ -18,6 +18,7 @@
 #include <wx/richtext/richtextctrl.h>
 #include <wx/textctrl.h>
 
+#include "app/KalvorinFrmApp.h"
 #include "data/Cp1252.h"
 #include "data/SettingsBits.h"
 #include "data/State.h"
@@ -140,6 +141,14 @@ KalvorinFrm* GuiTest::MakeConnectedFrame()
 {
     sim::Plug();
     return MakeFrame();
+}
+
+KalvorinFrm* GuiTest::StartProgram()
+{
+    EXPECT_TRUE(static_cast<KalvorinFrmApp*>(wxTheApp)->KalvorinFrmApp::OnInit());
+    frame = dynamic_cast<KalvorinFrm*>(wxTheApp->GetTopWindow());
+    EXPECT_NE(nullptr, frame);
+    return frame;
 }
 
 void GuiTest::Tick(wxTimer* timer, int times)

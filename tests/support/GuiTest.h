@@ -109,6 +109,10 @@ protected:
     // Plugs a pager in and builds the window; it has connected and read the
     // settings when this returns.
     KalvorinFrm* MakeConnectedFrame();
+    // The window as the program's own start-up makes it and shows it: the
+    // application object's OnInit, run on the test's one with its argc and
+    // argv. For what the start-up decides beyond the window itself.
+    KalvorinFrm* StartProgram();
 
     // Sends the timer's event to the window, as one tick.
     void Tick(wxTimer* timer, int times = 1);
