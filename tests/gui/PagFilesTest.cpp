@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -1073,9 +1074,9 @@ TEST_F(PagLargeOrBrokenFileTest, FileOfExactlyTheBoundIsRead)
 }
 
 // A FIFO is refused at once, and nothing changes: no log line, no setting,
-// no slot, no refresh. Its writer hands an open that waits for one a line
-// that sets the name, so that such an open goes on and shows no box
-// instead of hanging the test.
+// no slot, no refresh. Its writer comes only once the open is over, or
+// after 30 s with a line that sets the name: an open that waits for a
+// writer is seen waiting instead of hanging the test.
 TEST_F(PagLargeOrBrokenFileTest, FifoIsRefusedWithoutWaiting)
 {
     const std::string path = PathOf("fifo.pag");
@@ -1083,8 +1084,11 @@ TEST_F(PagLargeOrBrokenFileTest, FifoIsRefusedWithoutWaiting)
     Preset();
     const std::string rx = RxLog();
     {
-        FifoWriter writer(path, "Pagername:Fifo\r\n");
+        FifoWriter writer(path, "Pagername:Fifo\r\n", std::chrono::seconds(30));
         wxTEST_DIALOG(Click(frame->WxButtonOeffnen), ExpectFile(wxString::FromUTF8(path)), ExpectBox(kNotRead));
+        writer.Release();
+        writer.Stop();
+        EXPECT_FALSE(writer.CameByDeadline()) << "the open waited for a writer";
     }
 
     ExpectPresetKept();

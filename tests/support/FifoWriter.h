@@ -6,6 +6,13 @@
 // A reader that only looks at the FIFO and closes it may let the writer in
 // for that instant, so whether it wrote says nothing of the reader: judge
 // the reader by what it did with the FIFO.
+//
+// A writer that comes at once lets an open that waits for it through after
+// a millisecond, and the reader's later checks may hide the wait. A held
+// writer starts only when the test says the open is over (Release) or when
+// `holdAtMost` has passed, whichever comes first: an open that waits gets
+// its writer only from that deadline, which the test then sees
+// (CameByDeadline), and no test hangs on it.
 #pragma once
 
 #include <fcntl.h>
@@ -14,25 +21,44 @@
 
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <csignal>
+#include <mutex>
 #include <string>
 #include <thread>
 
 class FifoWriter {
 public:
-    FifoWriter(std::string path, std::string bytes)
-        : m_path(std::move(path)), m_bytes(std::move(bytes)), m_thread([this] { Run(); })
+    FifoWriter(std::string path, std::string bytes) : FifoWriter(std::move(path), std::move(bytes), {}) {}
+    FifoWriter(std::string path, std::string bytes, std::chrono::seconds holdAtMost)
+        : m_path(std::move(path)), m_bytes(std::move(bytes)), m_holdAtMost(holdAtMost), m_thread([this] { Run(); })
     {
     }
     ~FifoWriter() { Stop(); }
     FifoWriter(const FifoWriter&) = delete;
     FifoWriter& operator=(const FifoWriter&) = delete;
 
+    // A held writer may start now.
+    void Release()
+    {
+        const std::lock_guard<std::mutex> lock(m_mutex);
+        m_released = true;
+        m_wake.notify_all();
+    }
+
     void Stop()
     {
-        m_stop = true;
+        {
+            const std::lock_guard<std::mutex> lock(m_mutex);
+            m_stop = true;
+            m_wake.notify_all();
+        }
         if (m_thread.joinable()) m_thread.join();
     }
+
+    // Whether a held writer started because its deadline passed, before
+    // Release came.
+    bool CameByDeadline() const { return m_cameByDeadline; }
 
 private:
     void Run()
@@ -43,6 +69,7 @@ private:
         sigemptyset(&pipe);
         sigaddset(&pipe, SIGPIPE);
         pthread_sigmask(SIG_BLOCK, &pipe, nullptr);
+        if (!WaitForRelease()) return;
         while (!m_stop) {
             const int fd = ::open(m_path.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
             if (fd >= 0) {
@@ -55,8 +82,23 @@ private:
         }
     }
 
+    // False when stopped while held.
+    bool WaitForRelease()
+    {
+        if (m_holdAtMost.count() == 0) return true;
+        std::unique_lock<std::mutex> lock(m_mutex);
+        const bool woken = m_wake.wait_for(lock, m_holdAtMost, [this] { return m_released || m_stop; });
+        m_cameByDeadline = !woken;
+        return !m_stop;
+    }
+
     const std::string m_path;
     const std::string m_bytes;
+    const std::chrono::seconds m_holdAtMost;
+    std::mutex m_mutex;
+    std::condition_variable m_wake;
+    bool m_released = false;
     std::atomic<bool> m_stop{false};
+    std::atomic<bool> m_cameByDeadline{false};
     std::thread m_thread;  // last: it starts once the rest is set
 };
