@@ -122,6 +122,16 @@ public:
 #endif
     }
 
+    // A value the program sets comes from the table, a file or the pager
+    // and must go back as it came, every byte: the rule of OnText is for
+    // what the user puts in.
+    void SetValue(const wxString& value) override
+    {
+        m_settingValue = true;
+        wxTextCtrl::SetValue(value);
+        m_settingValue = false;
+    }
+
 private:
 #ifdef __WXGTK3__
     // Not skipped, the event stops GTK's own paste. The clipboard's text is
@@ -178,10 +188,15 @@ private:
         event.Skip();
     }
 
-    // Every change passes here, however it came. Composing may shorten the
-    // text before the caret; blanks and '?' stand one for one.
+    // Every change the user makes passes here, however it came. Composing
+    // may shorten the text before the caret; blanks and '?' stand one for
+    // one.
     void OnText(wxCommandEvent& event)
     {
+        if (m_settingValue) {
+            event.Skip();
+            return;
+        }
         const wxString value = GetValue();
         long caret = GetInsertionPoint();
         const wxString kept = AsEditKeepsIt(value);
@@ -192,6 +207,8 @@ private:
         }
         event.Skip();
     }
+
+    bool m_settingValue = false;
 };
 
 // Rows stand 32 pixels apart, the first at y 40 of the transmitter panel.
