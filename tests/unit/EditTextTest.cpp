@@ -49,6 +49,13 @@ std::string Codes(const wxString& text)
     return out;
 }
 
+// A text and what an edit keeps of it.
+struct TextCase {
+    const char* what;
+    wxString text;
+    wxString kept;
+};
+
 // `unit` repeated until the text holds at least `length` characters.
 wxString Repeated(const wxString& unit, size_t length)
 {
@@ -75,12 +82,7 @@ TEST(EditText, EveryControlButTabIsOneBlank)
 
 TEST(EditText, TextsAsTheEditKeepsThem)
 {
-    struct Case {
-        const char* what;
-        wxString text;
-        wxString kept;
-    };
-    const Case cases[] = {
+    const TextCase cases[] = {
         {"LF", wxT("ab\ncd"), wxT("ab cd")},
         {"CR LF, one blank each", wxT("a\r\nb"), wxT("a  b")},
         {"the end of a slot's frame", wxT("Tor\x03 Ende"), wxT("Tor  Ende")},
@@ -98,7 +100,7 @@ TEST(EditText, TextsAsTheEditKeepsThem)
         {"a surrogate code", wxString(wxT("a")) + wxUniChar(0xD800) + wxT("b"), wxT("a?b")},
         {"empty", wxString(), wxString()},
     };
-    for (const Case& c : cases) {
+    for (const TextCase& c : cases) {
         SCOPED_TRACE(c.what);
         EXPECT_EQ(Codes(c.kept), Codes(AsEditKeepsIt(c.text)));
         for (wxUniChar ch : AsEditKeepsIt(c.text)) EXPECT_TRUE(HasCp1252Byte(ch));
@@ -135,12 +137,7 @@ TEST(EditText, LetterByLetterIsTheWholeTextComposed)
 // most four bytes for each of a letter's characters.
 TEST(EditText, LongTextGivesWhatItsStartGives)
 {
-    struct Case {
-        const char* what;
-        wxString text;
-        wxString kept;
-    };
-    const Case cases[] = {
+    const TextCase cases[] = {
         {"decomposed letters", Repeated(wxString::FromUTF8("Mu\xCC\x88ller "), 4u << 20),
          wxString::FromUTF8("Müller Müller Müller Mülle")},
         {"one letter with endless marks", wxT("a") + Repeated(wxString::FromUTF8("\xCC\x81"), 4u << 20),
@@ -148,7 +145,7 @@ TEST(EditText, LongTextGivesWhatItsStartGives)
         {"marks of two classes", wxT("o") + Repeated(wxString::FromUTF8("\xCC\x81\xCC\xA3"), 4u << 20),
          wxString(wxT('?'), 26)},
     };
-    for (const Case& c : cases) {
+    for (const TextCase& c : cases) {
         SCOPED_TRACE(c.what);
         g_bytesComposed = 0;
         const wxString kept = AsEditKeepsIt(c.text, 26);
