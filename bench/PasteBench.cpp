@@ -1,8 +1,8 @@
 // Times a long paste into a message edit of the real window: from Ctrl+V
 // to the row showing what it keeps of the clipboard, decomposed letters
 // ("Mu" + U+0308 + "ller " over and over) of 40,000 and 4,000,000 bytes.
-// The row keeps 26 characters, "Müller Müller Müller Mülle", and a paste
-// must show them as soon however long the clipboard's text is.
+// The row keeps 26 characters, "Müller Müller Müller Mülle", and should
+// show them as quickly however long the clipboard's text is.
 //
 //   kalvorin_paste_bench [--bytes N]... [--check]
 //
@@ -15,7 +15,6 @@
 #include <chrono>
 #include <cstdio>
 #include <string>
-#include <vector>
 
 #include <gtk/gtk.h>
 
@@ -25,10 +24,7 @@
 #include <wx/evtloop.h>
 #include <wx/textctrl.h>
 
-#include "app/KalvorinFrmApp.h"
-#include "bench/SizeOptions.h"
-#include "tests/sim/SimPager.h"
-#include "ui/KalvorinFrm.h"
+#include "bench/SizeBench.h"
 
 namespace {
 
@@ -36,14 +32,11 @@ using Clock = std::chrono::steady_clock;
 
 // What row 1 shows of any of these pastes: its limit's worth.
 const char* const kShownUtf8 = "Müller Müller Müller Mülle";
-constexpr int kShortestPaste = 34;  // the bytes of the decomposed "Müller Müller Müller Mülle"
+constexpr int kShortestPaste = 34;  // the bytes of the decomposed letters that give them
 
 // How long a step may take before it counts as never happening: a bound
 // for a paste that went astray, far beyond any slow one.
 constexpr Clock::duration kNever = std::chrono::minutes(10);
-
-// Outlives the application object, which the toolkit deletes on exit.
-int g_benchStatus = 0;
 
 // "Mu" + U+0308 + "ller " over and over, as UTF-8 of exactly `size` bytes;
 // a mark cut in two at the end gives way to a blank.
@@ -89,22 +82,9 @@ gboolean NoteDraw(GtkWidget*, cairo_t*, gpointer data)
     return FALSE;
 }
 
-class PasteBenchApp : public KalvorinFrmApp {
+class PasteBenchApp : public SizeBenchApp {
 public:
-    bool OnInit() override
-    {
-        const SizeOptions options =
-            ReadSizeOptions(argc, argv, kShortestPaste, {40000, 4000000}, wxT("--bytes"));
-        m_sizes = options.sizes;
-        m_check = options.check;
-        sim::Reset();
-        sim::Plug();
-        m_frame = new KalvorinFrm(nullptr);
-        SetTopWindow(m_frame);
-        m_frame->Show(true);
-        CallAfter(&PasteBenchApp::Run);
-        return true;
-    }
+    PasteBenchApp() : SizeBenchApp(kShortestPaste, {40000, 4000000}, wxT("--bytes")) {}
 
 private:
     // Seconds from Ctrl+V into the emptied, focused row 1 to the row drawn
@@ -132,12 +112,13 @@ private:
         const bool ready = RunLoopUntil([&] { return wxWindow::FindFocus() == edit && drawn.seen; });
         double seconds = -1.0;
         if (!ready) {
-            std::fprintf(stderr, "row 1 never had the focus\n");
+            std::fprintf(stderr, "row 1 was never focused and drawn empty\n");
         } else {
-            // Ctrl+V as GTK's key binding for it takes it from a key press:
-            // the entry's "paste-clipboard", which wx hands to the edit as its
-            // paste event. A key press itself would need XTest, no package
-            // of the tool's.
+            // Ctrl+V through GTK's own key binding for it, as a key press
+            // finds it: the binding emits the entry's "paste-clipboard",
+            // which wx hands to the edit as its paste event. The key press
+            // itself is left out: faking one would take XTest, which the
+            // tool's packages lack.
             drawn.awaited = shown;
             drawn.seen = false;
             const Clock::time_point start = Clock::now();
@@ -153,7 +134,7 @@ private:
         return seconds;
     }
 
-    void Run()
+    void Run() override
     {
         bool met = true;
         for (int size : m_sizes) {
@@ -165,24 +146,10 @@ private:
             std::printf("%9d bytes pasted: shown in %8.3f s\n", size, seconds);
             met = met && seconds < 1.0;
         }
-        if (g_benchStatus == 0) {
-            std::printf("goal (every paste shown in under 1 s): %s\n", met ? "met" : "missed");
-            if (m_check && !met) g_benchStatus = 1;
-        }
-        m_frame->Close(true);
-        ExitMainLoop();
+        Finish("every paste shown in under 1 s", met);
     }
-
-    std::vector<int> m_sizes;
-    bool m_check = false;
-    KalvorinFrm* m_frame = nullptr;
 };
 
 }  // namespace
 
-int main(int argc, char** argv)
-{
-    wxApp::SetInstance(new PasteBenchApp);
-    const int result = wxEntry(argc, argv);
-    return result != 0 ? result : g_benchStatus;
-}
+int main(int argc, char** argv) { return RunSizeBench<PasteBenchApp>(argc, argv); }
