@@ -14,15 +14,11 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
-#include <vector>
+#include <string>
 
-#include <wx/app.h>
 #include <wx/richtext/richtextctrl.h>
 
-#include "app/KalvorinFrmApp.h"
-#include "bench/SizeOptions.h"
-#include "tests/sim/SimPager.h"
-#include "ui/KalvorinFrm.h"
+#include "bench/SizeBench.h"
 
 namespace {
 
@@ -30,29 +26,14 @@ using Clock = std::chrono::steady_clock;
 
 constexpr int kTimedLines = 1000;
 
-// Outlives the application object, which the toolkit deletes on exit.
-int g_benchStatus = 0;
-
-class LogBenchApp : public KalvorinFrmApp {
+class LogBenchApp : public SizeBenchApp {
 public:
-    bool OnInit() override
-    {
-        const SizeOptions options = ReadSizeOptions(argc, argv, 0, {0, 20000, 100000});
-        m_sizes = options.sizes;
-        m_check = options.check;
-        std::sort(m_sizes.begin(), m_sizes.end());
-        sim::Reset();
-        sim::Plug();
-        m_frame = new KalvorinFrm(nullptr);
-        SetTopWindow(m_frame);
-        m_frame->Show(true);
-        CallAfter(&LogBenchApp::Run);
-        return true;
-    }
+    LogBenchApp() : SizeBenchApp(0, {0, 20000, 100000}) {}
 
 private:
-    void Run()
+    void Run() override
     {
+        std::sort(m_sizes.begin(), m_sizes.end());
         wxRichTextCtrl* log = m_frame->WxRichTextTX;
         log->Clear();
         int held = 0;
@@ -72,22 +53,10 @@ private:
                         seconds, seconds * 1e6 / kTimedLines);
             met = met && seconds < 1.0;
         }
-        std::printf("goal (every %d lines in under 1 s): %s\n", kTimedLines, met ? "met" : "missed");
-        if (m_check && !met) g_benchStatus = 1;
-        m_frame->Close(true);
-        ExitMainLoop();
+        Finish("every " + std::to_string(kTimedLines) + " lines in under 1 s", met);
     }
-
-    std::vector<int> m_sizes;
-    bool m_check = false;
-    KalvorinFrm* m_frame = nullptr;
 };
 
 }  // namespace
 
-int main(int argc, char** argv)
-{
-    wxApp::SetInstance(new LogBenchApp);
-    const int result = wxEntry(argc, argv);
-    return result != 0 ? result : g_benchStatus;
-}
+int main(int argc, char** argv) { return RunSizeBench<LogBenchApp>(argc, argv); }

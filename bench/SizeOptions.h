@@ -1,5 +1,6 @@
 // The options of the benchmarks that time one thing at several sizes:
-// "--lines N" (repeatable) for the sizes, "--check" to fail on a slow one.
+// "--lines N" (repeatable; another name where the sizes are not lines) for
+// the sizes, "--check" to fail on a slow one.
 #pragma once
 
 #include <algorithm>
@@ -14,12 +15,12 @@ struct SizeOptions {
 };
 
 inline SizeOptions ReadSizeOptions(int argc, const wxCmdLineArgsArray& argv, int smallest,
-                                   std::vector<int> defaults)
+                                   std::vector<int> defaults, const wxString& sizeOption = wxT("--lines"))
 {
     SizeOptions options;
     for (int i = 1; i < argc; ++i) {
         const wxString arg = argv[i];
-        if (arg == wxT("--lines") && i + 1 < argc)
+        if (arg == sizeOption && i + 1 < argc)
             options.sizes.push_back(std::max(smallest, std::atoi(argv[++i].utf8_str())));
         else if (arg == wxT("--check"))
             options.check = true;
