@@ -1,8 +1,9 @@
 // The message edits and the pager-name edit hold only what Windows-1252 can
-// store, however a character comes: typed on the display's keyboard or
-// pasted with Ctrl+V. What an edit shows is what the table, a page switch
-// and the pager then hold. A paste takes the selection's place with as much
-// as the limit leaves room for, and its line ends are blanks.
+// store, however a character comes: typed on the display's keyboard, or
+// pasted with Ctrl+V, the context menu or a middle click. What an edit
+// shows is what the table, a page switch and the pager then hold. A paste
+// from the clipboard takes the selection's place with as much as the limit
+// leaves room for; every control character but Tab is a blank.
 #include "tests/support/GuiTest.h"
 
 #include <gdk/gdk.h>
@@ -21,7 +22,9 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <ostream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "data/Cp1252.h"
@@ -171,6 +174,16 @@ bool Sent(const std::string& command)
     return std::find(commands.begin(), commands.end(), command) != commands.end();
 }
 
+// The last command the pager got that starts with `start`, whole; empty if
+// none did.
+std::string LastSent(const std::string& start)
+{
+    const std::vector<std::string> commands = sim::Commands();
+    const auto found = std::find_if(commands.rbegin(), commands.rend(),
+                                    [&](const std::string& command) { return command.rfind(start, 0) == 0; });
+    return found == commands.rend() ? std::string() : *found;
+}
+
 // The pointer on the display, moved and clicked with XTest as the user's
 // mouse is; it is put back in the screen's corner at the end.
 class Mouse {
@@ -190,7 +203,7 @@ public:
     // "Paste" takes it. True once the menu has gone again.
     bool PasteFromContextMenu(wxTextCtrl* edit)
     {
-        const wxPoint centre = edit->ClientToScreen(wxPoint(edit->GetClientSize().x / 2, edit->GetClientSize().y / 2));
+        const wxPoint centre = Centre(edit);
         Click(centre.x, centre.y, 3);
         GtkWidget* paste = nullptr;
         const bool shown = RunLoopUntil([&] { return (paste = ShownMenuItem(g_dgettext("gtk30", "_Paste"))); });
@@ -207,7 +220,22 @@ public:
         return gone;
     }
 
+    // A middle click on `edit`: GTK inserts the PRIMARY selection there
+    // itself, without the edit's paste handler.
+    bool MiddleClick(wxTextCtrl* edit)
+    {
+        const wxPoint centre = Centre(edit);
+        Click(centre.x, centre.y, 2);
+        return true;
+    }
+
 private:
+    // The middle of `edit` on the screen.
+    static wxPoint Centre(wxTextCtrl* edit)
+    {
+        return edit->ClientToScreen(wxPoint(edit->GetClientSize().x / 2, edit->GetClientSize().y / 2));
+    }
+
     void Click(int x, int y, unsigned button)
     {
         XTestFakeMotionEvent(m_display, -1, x, y, CurrentTime);
@@ -242,11 +270,20 @@ private:
     Display* m_display;
 };
 
-void PutOnClipboard(const wxString& text)
+// Where a paste takes its text from: the clipboard for Ctrl+V and the
+// context menu, the PRIMARY selection for a middle click.
+enum class Selection { kClipboard, kPrimary };
+
+void PutOnClipboard(const wxString& text, Selection selection = Selection::kClipboard)
 {
-    ASSERT_TRUE(wxTheClipboard->Open());
-    wxTheClipboard->SetData(new wxTextDataObject(text));
-    wxTheClipboard->Close();
+    wxTheClipboard->UsePrimarySelection(selection == Selection::kPrimary);
+    const bool open = wxTheClipboard->Open();
+    if (open) {
+        wxTheClipboard->SetData(new wxTextDataObject(text));
+        wxTheClipboard->Close();
+    }
+    wxTheClipboard->UsePrimarySelection(false);
+    ASSERT_TRUE(open);
 }
 
 }  // namespace
@@ -286,22 +323,45 @@ protected:
         PasteWith(edit, clipboard, [this] { return keyboard->Paste(); });
     }
 
-    // `clipboard` pasted into `edit` by `paste` (true once done), a user's
-    // way of pasting; returns once the edit has reported the change.
-    void PasteWith(wxTextCtrl* edit, const wxString& clipboard, const std::function<bool()>& paste)
-    {
-        PutOnClipboard(clipboard);
+    // What an edit reported: changes of its text, and texts the toolkit
+    // refused whole as past its limit.
+    struct Reported {
         int changes = 0;
-        auto count = [&changes](wxCommandEvent& event) {
-            ++changes;
+        int refusals = 0;
+    };
+
+    // Runs `input` (true once done), a user's way of putting a text into
+    // `edit`, and returns once the edit has reported a change or a refusal.
+    Reported InputWith(wxTextCtrl* edit, const std::function<bool()>& input)
+    {
+        Reported reported;
+        auto change = [&reported](wxCommandEvent& event) {
+            ++reported.changes;
             event.Skip();
         };
-        edit->Bind(wxEVT_TEXT, count);
-        const bool pressed = paste();
-        const bool pasted = pressed && RunLoopUntil([&changes] { return changes > 0; });
-        edit->Unbind(wxEVT_TEXT, count);
-        ASSERT_TRUE(pasted) << "nothing was pasted";
-        EXPECT_EQ(1, changes);
+        auto refusal = [&reported](wxCommandEvent& event) {
+            ++reported.refusals;
+            event.Skip();
+        };
+        edit->Bind(wxEVT_TEXT, change);
+        edit->Bind(wxEVT_TEXT_MAXLEN, refusal);
+        const bool done = input() && RunLoopUntil([&reported] { return reported.changes + reported.refusals > 0; });
+        edit->Unbind(wxEVT_TEXT, change);
+        edit->Unbind(wxEVT_TEXT_MAXLEN, refusal);
+        EXPECT_TRUE(done) << "the edit reported nothing";
+        return reported;
+    }
+
+    // `clipboard` pasted into `edit` by `paste` (true once done), a user's
+    // way of pasting, from `selection`; returns once the edit has reported
+    // the change.
+    void PasteWith(wxTextCtrl* edit, const wxString& clipboard, const std::function<bool()>& paste,
+                   Selection selection = Selection::kClipboard)
+    {
+        PutOnClipboard(clipboard, selection);
+        const Reported reported = InputWith(edit, paste);
+        EXPECT_EQ(1, reported.changes);
+        EXPECT_EQ(0, reported.refusals);
     }
 
     // The edits show `row` (row 1) and `name`: the table holds them after a
@@ -335,6 +395,15 @@ protected:
     {
         wxTEST_DIALOG(Click(frame->WxButtonPcPager), ExpectBox(kOverwriteQuestion, wxT("Notice"), wxID_YES),
                       ExpectBox(kSuccess, wxT("Success")));
+    }
+
+    // "PC -> Pager" sends row 1 (slot 0) as the bytes `row` between the
+    // slot command's 0x02 and 0x03, and the name as the bytes `name`.
+    void ExpectWrittenAs(const std::string& row, const std::string& name)
+    {
+        WriteToPager();
+        EXPECT_EQ(">SetzeT:0 \x02" + row + "\x03 Ende", LastSent(">SetzeT:0 "));
+        EXPECT_EQ(">Setze Adresstext:" + name, LastSent(">Setze Adresstext:"));
     }
 
     // Ctrl+V of `clipboard` over the characters `from` to `to` of `edit`
@@ -570,6 +639,88 @@ TEST_F(Cp1252EditTest, ContextMenuPasteIsCutToFit)
     WriteToPager();
     EXPECT_EQ(shown.ToStdString(), sim::GetMemory().slots[0].text);
 }
+
+namespace {
+
+// The user's ways of pasting into an edit. A middle click goes past the
+// edit's paste handler: GTK inserts the text itself.
+enum class Way { kCtrlV, kContextMenu, kMiddleClick };
+
+// A pasted text and what the edits show of it and the pager gets.
+struct ControlText {
+    const char* name;
+    const char* pasted;
+    const char* kept;
+};
+
+const ControlText kControlTexts[] = {
+    {"LineFeed", "ab\ncd", "ab cd"},
+    {"CrLf", "a\r\nb", "a  b"},
+    // 0x02 and 0x03 frame a slot's text on its way to the pager.
+    {"FrameEnd", "Tor\x03 Ende", "Tor  Ende"},
+    {"Controls1And2", "X\x01Y\x02Z", "X Y Z"},
+    {"Tab", "a\tb", "a\tb"},
+};
+
+std::string WayName(Way way)
+{
+    switch (way) {
+    case Way::kCtrlV: return "CtrlV";
+    case Way::kContextMenu: return "ContextMenu";
+    case Way::kMiddleClick: return "MiddleClick";
+    }
+    return "?";
+}
+
+void PrintTo(Way way, std::ostream* os) { *os << WayName(way); }
+void PrintTo(const ControlText& text, std::ostream* os) { *os << text.name; }
+
+}  // namespace
+
+class Cp1252EditWayTest : public Cp1252EditTest, public ::testing::WithParamInterface<std::tuple<Way, ControlText>> {
+protected:
+    // `text` pasted by `way` into `edit`, which has the focus.
+    void PasteBy(Way way, wxTextCtrl* edit, const wxString& text)
+    {
+        Mouse mouse;
+        switch (way) {
+        case Way::kCtrlV:
+            PasteInto(edit, text);
+            break;
+        case Way::kContextMenu:
+            PasteWith(edit, text, [&] { return mouse.PasteFromContextMenu(edit); });
+            break;
+        case Way::kMiddleClick:
+            PasteWith(edit, text, [&] { return mouse.MiddleClick(edit); }, Selection::kPrimary);
+            break;
+        }
+    }
+};
+
+// Pasted into an emptied row and the emptied pager name, each control
+// character but Tab shows as a blank and reaches the pager as one, inside
+// the slot command's frame.
+TEST_P(Cp1252EditWayTest, ControlCharactersButTabAreBlanks)
+{
+    const Way way = std::get<0>(GetParam());
+    const ControlText& text = std::get<1>(GetParam());
+    const std::string kept = text.kept;
+    for (wxTextCtrl* edit : {frame->WxEditT[0], frame->WxEditPagername}) {
+        SCOPED_TRACE(edit->GetName().ToStdString());
+        Focus(edit);
+        PasteBy(way, edit, wxString(text.pasted));
+        EXPECT_EQ(wxString(kept), edit->GetValue());
+    }
+
+    ExpectWrittenAs(kept, kept);
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, Cp1252EditWayTest,
+                         ::testing::Combine(::testing::Values(Way::kCtrlV, Way::kContextMenu, Way::kMiddleClick),
+                                            ::testing::ValuesIn(kControlTexts)),
+                         [](const ::testing::TestParamInfo<std::tuple<Way, ControlText>>& info) {
+                             return WayName(std::get<0>(info.param)) + "_" + std::get<1>(info.param).name;
+                         });
 
 // Every byte a slot or the name can hold is shown as that byte's character
 // and stored back unchanged: nothing the edits do to a value alters a
