@@ -1,6 +1,6 @@
 // The message edits and the pager-name edit hold only what Windows-1252 can
-// store, however a character comes: typed on the display's keyboard, or
-// pasted with Ctrl+V, the context menu or a middle click. What an edit
+// store, however a character comes: typed on the display's keyboard, pasted
+// with Ctrl+V, the context menu or a middle click, or dropped. What an edit
 // shows is what the table, a page switch and the pager then hold. A paste
 // from the clipboard takes the selection's place with as much as the limit
 // leaves room for; every control character but Tab is a blank.
@@ -15,6 +15,7 @@
 #include <wx/clipbrd.h>
 #include <wx/dataobj.h>
 #include <wx/radiobut.h>
+#include <wx/frame.h>
 #include <wx/textctrl.h>
 
 #include <algorithm>
@@ -229,12 +230,82 @@ public:
         return true;
     }
 
+    // The selected text of `source` dragged with the left button onto
+    // `target` and dropped there, the pointer moved in steps as a hand
+    // moves it; GTK's own drop inserts it. True once the drag has ended.
+    bool Drag(wxTextCtrl* source, wxTextCtrl* target)
+    {
+        GtkWidget* from = static_cast<GtkWidget*>(source->GetHandle());
+        GtkWidget* onto = static_cast<GtkWidget*>(target->GetHandle());
+        DragWatch watch;
+        const gulong begun = g_signal_connect(from, "drag-begin", G_CALLBACK(&DragWatch::OnBegin), &watch);
+        const gulong ended = g_signal_connect(from, "drag-end", G_CALLBACK(&DragWatch::OnEnd), &watch);
+        const gulong moved = g_signal_connect(onto, "drag-motion", G_CALLBACK(&DragWatch::OnMotion), &watch);
+
+        // On the selected text, then past GTK's drag threshold.
+        gint textX = 0;
+        gint textY = 0;
+        gtk_entry_get_layout_offsets(GTK_ENTRY(from), &textX, &textY);
+        PangoRectangle text;
+        pango_layout_get_pixel_extents(gtk_entry_get_layout(GTK_ENTRY(from)), nullptr, &text);
+        const wxPoint start =
+            source->ClientToScreen(wxPoint(textX + text.x + text.width / 2, source->GetClientSize().y / 2));
+        XTestFakeMotionEvent(m_display, -1, start.x, start.y, CurrentTime);
+        XTestFakeButtonEvent(m_display, 1, True, CurrentTime);
+        for (int step = 1; step <= 5; ++step)
+            XTestFakeMotionEvent(m_display, -1, start.x + 4 * step, start.y + 4 * step, CurrentTime);
+        XFlush(m_display);
+        bool ok = RunLoopUntil([&] { return watch.context != nullptr; });
+        EXPECT_TRUE(ok) << "no drag began";
+
+        // Over the target, and a step on in it: the drop is taken once the
+        // target has answered a move with an action.
+        const wxPoint end = Centre(target);
+        for (int step = 0; ok && step < 2; ++step) {
+            const int before = watch.motions;
+            XTestFakeMotionEvent(m_display, -1, end.x + step, end.y, CurrentTime);
+            XFlush(m_display);
+            ok = RunLoopUntil([&] { return watch.motions > before; });
+            EXPECT_TRUE(ok) << "the target saw no drag over it";
+        }
+        ok = ok && RunLoopUntil([&] { return gdk_drag_context_get_selected_action(watch.context) != 0; });
+        EXPECT_TRUE(ok) << "the target took no action";
+        XTestFakeButtonEvent(m_display, 1, False, CurrentTime);
+        XFlush(m_display);
+        // Released, a drag that began ends, dropped or not.
+        const bool done = watch.context && RunLoopUntil([&] { return watch.ended; });
+        EXPECT_TRUE(done || !watch.context) << "the drag never ended";
+
+        g_signal_handler_disconnect(from, begun);
+        g_signal_handler_disconnect(from, ended);
+        g_signal_handler_disconnect(onto, moved);
+        return ok && done;
+    }
+
 private:
     // The middle of `edit` on the screen.
     static wxPoint Centre(wxTextCtrl* edit)
     {
         return edit->ClientToScreen(wxPoint(edit->GetClientSize().x / 2, edit->GetClientSize().y / 2));
     }
+
+    // What the drag's source and target have reported.
+    struct DragWatch {
+        GdkDragContext* context = nullptr;
+        int motions = 0;
+        bool ended = false;
+
+        static void OnBegin(GtkWidget*, GdkDragContext* context, gpointer self)
+        {
+            static_cast<DragWatch*>(self)->context = context;
+        }
+        static void OnEnd(GtkWidget*, GdkDragContext*, gpointer self) { static_cast<DragWatch*>(self)->ended = true; }
+        static gboolean OnMotion(GtkWidget*, GdkDragContext*, gint, gint, guint, gpointer self)
+        {
+            ++static_cast<DragWatch*>(self)->motions;
+            return FALSE;
+        }
+    };
 
     void Click(int x, int y, unsigned button)
     {
@@ -285,6 +356,38 @@ void PutOnClipboard(const wxString& text, Selection selection = Selection::kClip
     wxTheClipboard->UsePrimarySelection(false);
     ASSERT_TRUE(open);
 }
+
+// A window beside the tool's with a plain edit: a drag starts there as
+// from another program.
+class DragSource {
+public:
+    explicit DragSource(const KalvorinFrm* beside)
+        : m_window(new wxFrame(nullptr, wxID_ANY, wxT("Drag source"), wxPoint(0, beside->GetScreenPosition().y),
+                               wxSize(240, 60))),
+          m_edit(new wxTextCtrl(m_window, wxID_ANY, wxString(), wxPoint(10, 10), wxSize(200, 30)))
+    {
+        m_window->Show();
+        EXPECT_TRUE(RunLoopUntil([this] { return m_edit->IsShownOnScreen(); }));
+        EXPECT_FALSE(m_window->GetScreenRect().Intersects(beside->GetScreenRect())) << "no room beside the window";
+    }
+
+    ~DragSource() { m_window->Destroy(); }
+
+    DragSource(const DragSource&) = delete;
+    DragSource& operator=(const DragSource&) = delete;
+
+    // The edit, holding `text`, all of it selected.
+    wxTextCtrl* Holding(const wxString& text)
+    {
+        m_edit->ChangeValue(text);
+        m_edit->SetSelection(-1, -1);
+        return m_edit;
+    }
+
+private:
+    wxFrame* m_window;
+    wxTextCtrl* m_edit;
+};
 
 }  // namespace
 
@@ -642,9 +745,9 @@ TEST_F(Cp1252EditTest, ContextMenuPasteIsCutToFit)
 
 namespace {
 
-// The user's ways of pasting into an edit. A middle click goes past the
-// edit's paste handler: GTK inserts the text itself.
-enum class Way { kCtrlV, kContextMenu, kMiddleClick };
+// The user's ways of putting a text into an edit. A middle click and a drop
+// go past the edit's paste handler: GTK inserts the text itself.
+enum class Way { kCtrlV, kContextMenu, kMiddleClick, kDrop };
 
 // A pasted text and what the edits show of it and the pager gets.
 struct ControlText {
@@ -668,6 +771,7 @@ std::string WayName(Way way)
     case Way::kCtrlV: return "CtrlV";
     case Way::kContextMenu: return "ContextMenu";
     case Way::kMiddleClick: return "MiddleClick";
+    case Way::kDrop: return "Drop";
     }
     return "?";
 }
@@ -679,7 +783,13 @@ void PrintTo(const ControlText& text, std::ostream* os) { *os << text.name; }
 
 class Cp1252EditWayTest : public Cp1252EditTest, public ::testing::WithParamInterface<std::tuple<Way, ControlText>> {
 protected:
-    // `text` pasted by `way` into `edit`, which has the focus.
+    void TearDown() override
+    {
+        dragSource.reset();
+        Cp1252EditTest::TearDown();
+    }
+
+    // `text` put into `edit`, which has the focus, by `way`.
     void PasteBy(Way way, wxTextCtrl* edit, const wxString& text)
     {
         Mouse mouse;
@@ -693,11 +803,17 @@ protected:
         case Way::kMiddleClick:
             PasteWith(edit, text, [&] { return mouse.MiddleClick(edit); }, Selection::kPrimary);
             break;
+        case Way::kDrop:
+            if (!dragSource) dragSource = std::make_unique<DragSource>(frame);
+            EXPECT_EQ(1, InputWith(edit, [&] { return mouse.Drag(dragSource->Holding(text), edit); }).changes);
+            break;
         }
     }
+
+    std::unique_ptr<DragSource> dragSource;
 };
 
-// Pasted into an emptied row and the emptied pager name, each control
+// Put into an emptied row and the emptied pager name, each control
 // character but Tab shows as a blank and reaches the pager as one, inside
 // the slot command's frame.
 TEST_P(Cp1252EditWayTest, ControlCharactersButTabAreBlanks)
@@ -716,7 +832,8 @@ TEST_P(Cp1252EditWayTest, ControlCharactersButTabAreBlanks)
 }
 
 INSTANTIATE_TEST_SUITE_P(Ways, Cp1252EditWayTest,
-                         ::testing::Combine(::testing::Values(Way::kCtrlV, Way::kContextMenu, Way::kMiddleClick),
+                         ::testing::Combine(::testing::Values(Way::kCtrlV, Way::kContextMenu, Way::kMiddleClick,
+                                                                              Way::kDrop),
                                             ::testing::ValuesIn(kControlTexts)),
                          [](const ::testing::TestParamInfo<std::tuple<Way, ControlText>>& info) {
                              return WayName(std::get<0>(info.param)) + "_" + std::get<1>(info.param).name;
