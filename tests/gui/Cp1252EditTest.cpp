@@ -743,6 +743,33 @@ TEST_F(Cp1252EditTest, ContextMenuPasteIsCutToFit)
     EXPECT_EQ(shown.ToStdString(), sim::GetMemory().slots[0].text);
 }
 
+// A middle click pastes through the toolkit, not the edit's paste handler:
+// a text that would pass the limit is refused whole, as GTK refuses it. The
+// edit keeps its text, nothing of it deleted and nothing of the click's
+// added, and the pager gets that text. Each edit is one short of taking it.
+TEST_F(Cp1252EditTest, MiddleClickPastTheLimitChangesNothing)
+{
+    const wxString clicked = wxT("ab\ncde");
+    const wxString row = kFortyLetters.Left(21);
+    const wxString name = wxT("Werkstatt");
+    struct Case {
+        wxTextCtrl* edit;
+        wxString value;
+    };
+    Mouse mouse;
+    for (const Case& c : {Case{frame->WxEditT[0], row}, Case{frame->WxEditPagername, name}}) {
+        SCOPED_TRACE(c.edit->GetName().ToStdString());
+        Focus(c.edit, c.value);
+        PutOnClipboard(clicked, Selection::kPrimary);
+        const Reported reported = InputWith(c.edit, [&] { return mouse.MiddleClick(c.edit); });
+        EXPECT_EQ(1, reported.refusals);
+        EXPECT_EQ(0, reported.changes);
+        EXPECT_EQ(c.value, c.edit->GetValue());
+    }
+
+    ExpectWrittenAs(row.ToStdString(), name.ToStdString());
+}
+
 namespace {
 
 // The user's ways of putting a text into an edit. A middle click and a drop
