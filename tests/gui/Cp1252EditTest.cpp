@@ -1,8 +1,9 @@
 // The message edits and the pager-name edit hold only what Windows-1252 can
-// store, however a character comes: typed on the display's keyboard or
-// pasted with Ctrl+V. What an edit shows is what the table, a page switch
-// and the pager then hold. A paste takes the selection's place with as much
-// as the limit leaves room for, and its line ends are blanks.
+// store, however a character comes: typed on the display's keyboard, pasted
+// with Ctrl+V, the context menu or a middle click, or dropped. What an edit
+// shows is what the table, a page switch and the pager then hold. A paste
+// from the clipboard takes the selection's place with as much as the limit
+// leaves room for; every control character but Tab is a blank.
 #include "tests/support/GuiTest.h"
 
 #include <gdk/gdk.h>
@@ -14,6 +15,7 @@
 #include <wx/clipbrd.h>
 #include <wx/dataobj.h>
 #include <wx/radiobut.h>
+#include <wx/frame.h>
 #include <wx/textctrl.h>
 
 #include <algorithm>
@@ -21,7 +23,9 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <ostream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "data/Cp1252.h"
@@ -171,6 +175,16 @@ bool Sent(const std::string& command)
     return std::find(commands.begin(), commands.end(), command) != commands.end();
 }
 
+// The last command the pager got that starts with `start`, whole; empty if
+// none did.
+std::string LastSent(const std::string& start)
+{
+    const std::vector<std::string> commands = sim::Commands();
+    const auto found = std::find_if(commands.rbegin(), commands.rend(),
+                                    [&](const std::string& command) { return command.rfind(start, 0) == 0; });
+    return found == commands.rend() ? std::string() : *found;
+}
+
 // The pointer on the display, moved and clicked with XTest as the user's
 // mouse is; it is put back in the screen's corner at the end.
 class Mouse {
@@ -190,7 +204,7 @@ public:
     // "Paste" takes it. True once the menu has gone again.
     bool PasteFromContextMenu(wxTextCtrl* edit)
     {
-        const wxPoint centre = edit->ClientToScreen(wxPoint(edit->GetClientSize().x / 2, edit->GetClientSize().y / 2));
+        const wxPoint centre = Centre(edit);
         Click(centre.x, centre.y, 3);
         GtkWidget* paste = nullptr;
         const bool shown = RunLoopUntil([&] { return (paste = ShownMenuItem(g_dgettext("gtk30", "_Paste"))); });
@@ -207,7 +221,92 @@ public:
         return gone;
     }
 
+    // A middle click on `edit`: GTK inserts the PRIMARY selection there
+    // itself, without the edit's paste handler.
+    bool MiddleClick(wxTextCtrl* edit)
+    {
+        const wxPoint centre = Centre(edit);
+        Click(centre.x, centre.y, 2);
+        return true;
+    }
+
+    // The selected text of `source` dragged with the left button onto
+    // `target` and dropped there, the pointer moved in steps as a hand
+    // moves it; GTK's own drop inserts it. True once the drag has ended.
+    bool Drag(wxTextCtrl* source, wxTextCtrl* target)
+    {
+        GtkWidget* from = static_cast<GtkWidget*>(source->GetHandle());
+        GtkWidget* onto = static_cast<GtkWidget*>(target->GetHandle());
+        DragWatch watch;
+        const gulong begun = g_signal_connect(from, "drag-begin", G_CALLBACK(&DragWatch::OnBegin), &watch);
+        const gulong ended = g_signal_connect(from, "drag-end", G_CALLBACK(&DragWatch::OnEnd), &watch);
+        const gulong moved = g_signal_connect(onto, "drag-motion", G_CALLBACK(&DragWatch::OnMotion), &watch);
+
+        // On the selected text, then past GTK's drag threshold.
+        gint textX = 0;
+        gint textY = 0;
+        gtk_entry_get_layout_offsets(GTK_ENTRY(from), &textX, &textY);
+        PangoRectangle text;
+        pango_layout_get_pixel_extents(gtk_entry_get_layout(GTK_ENTRY(from)), nullptr, &text);
+        const wxPoint start =
+            source->ClientToScreen(wxPoint(textX + text.x + text.width / 2, source->GetClientSize().y / 2));
+        XTestFakeMotionEvent(m_display, -1, start.x, start.y, CurrentTime);
+        XTestFakeButtonEvent(m_display, 1, True, CurrentTime);
+        for (int step = 1; step <= 5; ++step)
+            XTestFakeMotionEvent(m_display, -1, start.x + 4 * step, start.y + 4 * step, CurrentTime);
+        XFlush(m_display);
+        bool ok = RunLoopUntil([&] { return watch.context != nullptr; });
+        EXPECT_TRUE(ok) << "no drag began";
+
+        // Over the target, and a step on in it: the drop is taken once the
+        // target has answered a move with an action.
+        const wxPoint end = Centre(target);
+        for (int step = 0; ok && step < 2; ++step) {
+            const int before = watch.motions;
+            XTestFakeMotionEvent(m_display, -1, end.x + step, end.y, CurrentTime);
+            XFlush(m_display);
+            ok = RunLoopUntil([&] { return watch.motions > before; });
+            EXPECT_TRUE(ok) << "the target saw no drag over it";
+        }
+        ok = ok && RunLoopUntil([&] { return gdk_drag_context_get_selected_action(watch.context) != 0; });
+        EXPECT_TRUE(ok) << "the target took no action";
+        XTestFakeButtonEvent(m_display, 1, False, CurrentTime);
+        XFlush(m_display);
+        // Released, a drag that began ends, dropped or not.
+        const bool done = watch.context && RunLoopUntil([&] { return watch.ended; });
+        EXPECT_TRUE(done || !watch.context) << "the drag never ended";
+
+        g_signal_handler_disconnect(from, begun);
+        g_signal_handler_disconnect(from, ended);
+        g_signal_handler_disconnect(onto, moved);
+        return ok && done;
+    }
+
 private:
+    // The middle of `edit` on the screen.
+    static wxPoint Centre(wxTextCtrl* edit)
+    {
+        return edit->ClientToScreen(wxPoint(edit->GetClientSize().x / 2, edit->GetClientSize().y / 2));
+    }
+
+    // What the drag's source and target have reported.
+    struct DragWatch {
+        GdkDragContext* context = nullptr;
+        int motions = 0;
+        bool ended = false;
+
+        static void OnBegin(GtkWidget*, GdkDragContext* context, gpointer self)
+        {
+            static_cast<DragWatch*>(self)->context = context;
+        }
+        static void OnEnd(GtkWidget*, GdkDragContext*, gpointer self) { static_cast<DragWatch*>(self)->ended = true; }
+        static gboolean OnMotion(GtkWidget*, GdkDragContext*, gint, gint, guint, gpointer self)
+        {
+            ++static_cast<DragWatch*>(self)->motions;
+            return FALSE;
+        }
+    };
+
     void Click(int x, int y, unsigned button)
     {
         XTestFakeMotionEvent(m_display, -1, x, y, CurrentTime);
@@ -242,12 +341,53 @@ private:
     Display* m_display;
 };
 
-void PutOnClipboard(const wxString& text)
+// Where a paste takes its text from: the clipboard for Ctrl+V and the
+// context menu, the PRIMARY selection for a middle click.
+enum class Selection { kClipboard, kPrimary };
+
+void PutOnClipboard(const wxString& text, Selection selection = Selection::kClipboard)
 {
-    ASSERT_TRUE(wxTheClipboard->Open());
-    wxTheClipboard->SetData(new wxTextDataObject(text));
-    wxTheClipboard->Close();
+    wxTheClipboard->UsePrimarySelection(selection == Selection::kPrimary);
+    const bool open = wxTheClipboard->Open();
+    if (open) {
+        wxTheClipboard->SetData(new wxTextDataObject(text));
+        wxTheClipboard->Close();
+    }
+    wxTheClipboard->UsePrimarySelection(false);
+    ASSERT_TRUE(open);
 }
+
+// A window beside the tool's with a plain edit: a drag starts there as
+// from another program.
+class DragSource {
+public:
+    explicit DragSource(const KalvorinFrm* beside)
+        : m_window(new wxFrame(nullptr, wxID_ANY, wxT("Drag source"), wxPoint(0, beside->GetScreenPosition().y),
+                               wxSize(240, 60))),
+          m_edit(new wxTextCtrl(m_window, wxID_ANY, wxString(), wxPoint(10, 10), wxSize(200, 30)))
+    {
+        m_window->Show();
+        EXPECT_TRUE(RunLoopUntil([this] { return m_edit->IsShownOnScreen(); }));
+        EXPECT_FALSE(m_window->GetScreenRect().Intersects(beside->GetScreenRect())) << "no room beside the window";
+    }
+
+    ~DragSource() { m_window->Destroy(); }
+
+    DragSource(const DragSource&) = delete;
+    DragSource& operator=(const DragSource&) = delete;
+
+    // The edit, holding `text`, all of it selected.
+    wxTextCtrl* Holding(const wxString& text)
+    {
+        m_edit->ChangeValue(text);
+        m_edit->SetSelection(-1, -1);
+        return m_edit;
+    }
+
+private:
+    wxFrame* m_window;
+    wxTextCtrl* m_edit;
+};
 
 }  // namespace
 
@@ -286,22 +426,45 @@ protected:
         PasteWith(edit, clipboard, [this] { return keyboard->Paste(); });
     }
 
-    // `clipboard` pasted into `edit` by `paste` (true once done), a user's
-    // way of pasting; returns once the edit has reported the change.
-    void PasteWith(wxTextCtrl* edit, const wxString& clipboard, const std::function<bool()>& paste)
-    {
-        PutOnClipboard(clipboard);
+    // What an edit reported: changes of its text, and texts the toolkit
+    // refused whole as past its limit.
+    struct Reported {
         int changes = 0;
-        auto count = [&changes](wxCommandEvent& event) {
-            ++changes;
+        int refusals = 0;
+    };
+
+    // Runs `input` (true once done), a user's way of putting a text into
+    // `edit`, and returns once the edit has reported a change or a refusal.
+    Reported InputWith(wxTextCtrl* edit, const std::function<bool()>& input)
+    {
+        Reported reported;
+        auto change = [&reported](wxCommandEvent& event) {
+            ++reported.changes;
             event.Skip();
         };
-        edit->Bind(wxEVT_TEXT, count);
-        const bool pressed = paste();
-        const bool pasted = pressed && RunLoopUntil([&changes] { return changes > 0; });
-        edit->Unbind(wxEVT_TEXT, count);
-        ASSERT_TRUE(pasted) << "nothing was pasted";
-        EXPECT_EQ(1, changes);
+        auto refusal = [&reported](wxCommandEvent& event) {
+            ++reported.refusals;
+            event.Skip();
+        };
+        edit->Bind(wxEVT_TEXT, change);
+        edit->Bind(wxEVT_TEXT_MAXLEN, refusal);
+        const bool done = input() && RunLoopUntil([&reported] { return reported.changes + reported.refusals > 0; });
+        edit->Unbind(wxEVT_TEXT, change);
+        edit->Unbind(wxEVT_TEXT_MAXLEN, refusal);
+        EXPECT_TRUE(done) << "the edit reported nothing";
+        return reported;
+    }
+
+    // `clipboard` pasted into `edit` by `paste` (true once done), a user's
+    // way of pasting, from `selection`; returns once the edit has reported
+    // the change.
+    void PasteWith(wxTextCtrl* edit, const wxString& clipboard, const std::function<bool()>& paste,
+                   Selection selection = Selection::kClipboard)
+    {
+        PutOnClipboard(clipboard, selection);
+        const Reported reported = InputWith(edit, paste);
+        EXPECT_EQ(1, reported.changes);
+        EXPECT_EQ(0, reported.refusals);
     }
 
     // The edits show `row` (row 1) and `name`: the table holds them after a
@@ -335,6 +498,15 @@ protected:
     {
         wxTEST_DIALOG(Click(frame->WxButtonPcPager), ExpectBox(kOverwriteQuestion, wxT("Notice"), wxID_YES),
                       ExpectBox(kSuccess, wxT("Success")));
+    }
+
+    // "PC -> Pager" sends row 1 (slot 0) as the bytes `row` between the
+    // slot command's 0x02 and 0x03, and the name as the bytes `name`.
+    void ExpectWrittenAs(const std::string& row, const std::string& name)
+    {
+        WriteToPager();
+        EXPECT_EQ(">SetzeT:0 \x02" + row + "\x03 Ende", LastSent(">SetzeT:0 "));
+        EXPECT_EQ(">Setze Adresstext:" + name, LastSent(">Setze Adresstext:"));
     }
 
     // Ctrl+V of `clipboard` over the characters `from` to `to` of `edit`
@@ -570,6 +742,129 @@ TEST_F(Cp1252EditTest, ContextMenuPasteIsCutToFit)
     WriteToPager();
     EXPECT_EQ(shown.ToStdString(), sim::GetMemory().slots[0].text);
 }
+
+// A middle click pastes through the toolkit, not the edit's paste handler:
+// a text that would pass the limit is refused whole, as GTK refuses it. The
+// edit keeps its text, nothing of it deleted and nothing of the click's
+// added, and the pager gets that text. Each edit is one short of taking it.
+TEST_F(Cp1252EditTest, MiddleClickPastTheLimitChangesNothing)
+{
+    const wxString clicked = wxT("ab\ncde");
+    const wxString row = kFortyLetters.Left(21);
+    const wxString name = wxT("Werkstatt");
+    struct Case {
+        wxTextCtrl* edit;
+        wxString value;
+    };
+    Mouse mouse;
+    for (const Case& c : {Case{frame->WxEditT[0], row}, Case{frame->WxEditPagername, name}}) {
+        SCOPED_TRACE(c.edit->GetName().ToStdString());
+        Focus(c.edit, c.value);
+        PutOnClipboard(clicked, Selection::kPrimary);
+        const Reported reported = InputWith(c.edit, [&] { return mouse.MiddleClick(c.edit); });
+        EXPECT_EQ(1, reported.refusals);
+        EXPECT_EQ(0, reported.changes);
+        EXPECT_EQ(c.value, c.edit->GetValue());
+    }
+
+    ExpectWrittenAs(row.ToStdString(), name.ToStdString());
+}
+
+namespace {
+
+// The user's ways of putting a text into an edit. A middle click and a drop
+// go past the edit's paste handler: GTK inserts the text itself.
+enum class Way { kCtrlV, kContextMenu, kMiddleClick, kDrop };
+
+// A pasted text and what the edits show of it and the pager gets.
+struct ControlText {
+    const char* name;
+    const char* pasted;
+    const char* kept;
+};
+
+const ControlText kControlTexts[] = {
+    {"LineFeed", "ab\ncd", "ab cd"},
+    {"CrLf", "a\r\nb", "a  b"},
+    // 0x02 and 0x03 frame a slot's text on its way to the pager.
+    {"FrameEnd", "Tor\x03 Ende", "Tor  Ende"},
+    {"Controls1And2", "X\x01Y\x02Z", "X Y Z"},
+    {"Tab", "a\tb", "a\tb"},
+};
+
+std::string WayName(Way way)
+{
+    switch (way) {
+    case Way::kCtrlV: return "CtrlV";
+    case Way::kContextMenu: return "ContextMenu";
+    case Way::kMiddleClick: return "MiddleClick";
+    case Way::kDrop: return "Drop";
+    }
+    return "?";
+}
+
+void PrintTo(Way way, std::ostream* os) { *os << WayName(way); }
+void PrintTo(const ControlText& text, std::ostream* os) { *os << text.name; }
+
+}  // namespace
+
+class Cp1252EditWayTest : public Cp1252EditTest, public ::testing::WithParamInterface<std::tuple<Way, ControlText>> {
+protected:
+    void TearDown() override
+    {
+        dragSource.reset();
+        Cp1252EditTest::TearDown();
+    }
+
+    // `text` put into `edit`, which has the focus, by `way`.
+    void PasteBy(Way way, wxTextCtrl* edit, const wxString& text)
+    {
+        Mouse mouse;
+        switch (way) {
+        case Way::kCtrlV:
+            PasteInto(edit, text);
+            break;
+        case Way::kContextMenu:
+            PasteWith(edit, text, [&] { return mouse.PasteFromContextMenu(edit); });
+            break;
+        case Way::kMiddleClick:
+            PasteWith(edit, text, [&] { return mouse.MiddleClick(edit); }, Selection::kPrimary);
+            break;
+        case Way::kDrop:
+            if (!dragSource) dragSource = std::make_unique<DragSource>(frame);
+            EXPECT_EQ(1, InputWith(edit, [&] { return mouse.Drag(dragSource->Holding(text), edit); }).changes);
+            break;
+        }
+    }
+
+    std::unique_ptr<DragSource> dragSource;
+};
+
+// Put into an emptied row and the emptied pager name, each control
+// character but Tab shows as a blank and reaches the pager as one, inside
+// the slot command's frame.
+TEST_P(Cp1252EditWayTest, ControlCharactersButTabAreBlanks)
+{
+    const Way way = std::get<0>(GetParam());
+    const ControlText& text = std::get<1>(GetParam());
+    const std::string kept = text.kept;
+    for (wxTextCtrl* edit : {frame->WxEditT[0], frame->WxEditPagername}) {
+        SCOPED_TRACE(edit->GetName().ToStdString());
+        Focus(edit);
+        PasteBy(way, edit, wxString(text.pasted));
+        EXPECT_EQ(wxString(kept), edit->GetValue());
+    }
+
+    ExpectWrittenAs(kept, kept);
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, Cp1252EditWayTest,
+                         ::testing::Combine(::testing::Values(Way::kCtrlV, Way::kContextMenu, Way::kMiddleClick,
+                                                                              Way::kDrop),
+                                            ::testing::ValuesIn(kControlTexts)),
+                         [](const ::testing::TestParamInfo<std::tuple<Way, ControlText>>& info) {
+                             return WayName(std::get<0>(info.param)) + "_" + std::get<1>(info.param).name;
+                         });
 
 // Every byte a slot or the name can hold is shown as that byte's character
 // and stored back unchanged: nothing the edits do to a value alters a
