@@ -1,18 +1,17 @@
 // A writer for a FIFO, so that a reader that would wait for one gets it and
-// goes on instead of hanging the test: a thread tries to open the FIFO for
-// writing, without waiting, every millisecond until it is stopped. Once a
-// reader holds the FIFO open, it writes `bytes` once and closes.
+// goes on instead of hanging the test. The writer is held: it starts only
+// when the test says the open is over (Release) or when `holdAtMost` has
+// passed, whichever comes first. A writer that came at once would let an
+// open that waits for it through after a millisecond, and the reader's
+// later checks could hide the wait; a held one reaches such an open only
+// from the deadline, which the test then sees (CameByDeadline).
 //
-// A reader that only looks at the FIFO and closes it may let the writer in
-// for that instant, so whether it wrote says nothing of the reader: judge
-// the reader by what it did with the FIFO.
-//
-// A writer that comes at once lets an open that waits for it through after
-// a millisecond, and the reader's later checks may hide the wait. A held
-// writer starts only when the test says the open is over (Release) or when
-// `holdAtMost` has passed, whichever comes first: an open that waits gets
-// its writer only from that deadline, which the test then sees
-// (CameByDeadline), and no test hangs on it.
+// Once started, a thread tries to open the FIFO for writing, without
+// waiting, every millisecond until it is stopped. Once a reader holds the
+// FIFO open, it writes `bytes` once and closes. A reader that only looks at
+// the FIFO and closes it may let the writer in for that instant, so whether
+// it wrote says nothing of the reader: judge the reader by what it did with
+// the FIFO.
 #pragma once
 
 #include <fcntl.h>
@@ -29,7 +28,6 @@
 
 class FifoWriter {
 public:
-    FifoWriter(std::string path, std::string bytes) : FifoWriter(std::move(path), std::move(bytes), {}) {}
     FifoWriter(std::string path, std::string bytes, std::chrono::seconds holdAtMost)
         : m_path(std::move(path)), m_bytes(std::move(bytes)), m_holdAtMost(holdAtMost), m_thread([this] { Run(); })
     {
@@ -38,7 +36,7 @@ public:
     FifoWriter(const FifoWriter&) = delete;
     FifoWriter& operator=(const FifoWriter&) = delete;
 
-    // A held writer may start now.
+    // The writer may start now.
     void Release()
     {
         const std::lock_guard<std::mutex> lock(m_mutex);
@@ -56,7 +54,7 @@ public:
         if (m_thread.joinable()) m_thread.join();
     }
 
-    // Whether a held writer started because its deadline passed, before
+    // Whether the writer started because its deadline passed, before
     // Release came.
     bool CameByDeadline() const { return m_cameByDeadline; }
 
@@ -85,7 +83,6 @@ private:
     // False when stopped while held.
     bool WaitForRelease()
     {
-        if (m_holdAtMost.count() == 0) return true;
         std::unique_lock<std::mutex> lock(m_mutex);
         const bool woken = m_wake.wait_for(lock, m_holdAtMost, [this] { return m_released || m_stop; });
         m_cameByDeadline = !woken;
